@@ -53,8 +53,8 @@ public:
     static constexpr int kBookmarkSize = 4;
 
     TCustomCsvDataSet();
-    // Closes an open table first (writing pending changes back); an error of that close is
-    // discarded.
+    // Closes an open table first (writing pending changes back). When that close fails, its
+    // error is discarded together with the pending changes: the file stays as it was.
     ~TCustomCsvDataSet() override;
 
     // The framework opens or closes first; then Changed becomes false and, with
@@ -70,10 +70,12 @@ public:
     bool DeleteAllRows();
 
     // Writes the header row and every row back to the file when Changed and SavesChanges are
-    // both set, through a temporary file in the same folder that replaces the file only once it
-    // is completely written; backups (AutoBackupCount) are copies made before that. Afterwards
-    // Changed is false. A failure raises, removes the temporary file and leaves the file, the
-    // rows and Changed as they were.
+    // both set, through new contents beside the file that replace it only once they are
+    // completely on the disk (TReplacingFile: mode, owner and a symbolic link are kept, a file
+    // that may not be written is not replaced); backups (AutoBackupCount) are copies made before
+    // that. Afterwards Changed is false. A failure raises "Unable to write to csv file
+    // <FileName>: <the system's reason>", removes the new contents and leaves the file, the rows
+    // and Changed as they were.
     virtual void FlushToFile();
 
     int RecordCount() const override;
@@ -301,6 +303,9 @@ protected:
     [[noreturn]] void RaiseError(std::string_view text) const;
     [[noreturn]] void RaiseErrorCode(std::string_view text, int number) const;
 
+    // The system calls by which the table's files are written; tests put failing ones here.
+    void SetFileCalls(const TFileCalls& calls) { fileCalls_ = &calls; }
+
     TCsvRows& Rows() { return rows_; }
     const TCsvRows& Rows() const { return rows_; }
     const TCsvColumns& Columns() const { return columns_; }
@@ -341,6 +346,7 @@ private:
     std::string initialDirectory_;
     TCsvColumns columns_;
     std::unique_ptr<TCsvStream> reader_;
+    const TFileCalls* fileCalls_ = &SystemFileCalls();
     std::vector<std::unique_ptr<std::byte[]>> recordBuffers_;
 
     std::string fileName_;

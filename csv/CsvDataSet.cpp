@@ -55,7 +55,9 @@ TCustomCsvDataSet::~TCustomCsvDataSet() {
         try {
             CloseTable();
         } catch (...) {
-            // Nothing can report an error of a table that is going away.
+            // Nothing can report an error of a table that is going away. Its changes go with it:
+            // the framework's last close must not write the emptied rows over the file.
+            changed_ = false;
         }
     }
     columns_.Clear();

@@ -1,12 +1,11 @@
 // TCustomCsvDataSet: writing the table back to its file, and the numbered backup copies.
 //
-// The old file is never destroyed by a failed write: the rows go to a temporary file in the same
-// folder, which replaces the file by a rename only once every byte is written and on the disk.
+// The old file is never destroyed by a failed write: the rows go to new contents beside the file,
+// which take its place only once every byte is on the disk (TReplacingFile).
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
-#include <random>
+#include <new>
 
 #include "csv/CsvData.h"
 #include "csv/CsvDataPaths.h"
@@ -20,16 +19,6 @@ namespace {
 
 // Fewer backup slots than this are raised to it at the first write.
 constexpr int kMinBackupCount = 10;
-
-// A name beside target that no other writer picks by chance.
-std::string TemporaryNameBeside(const std::string& target) {
-    std::random_device random;
-    char digits[16];
-    const auto end =
-        std::to_chars(digits, digits + sizeof digits, std::uint64_t{random()} << 32 | random(), 16)
-            .ptr;
-    return target + ".~" + std::string(digits, end) + ".tmp";
-}
 
 }  // namespace
 
@@ -47,19 +36,21 @@ void TCustomCsvDataSet::FlushToFile() {
 }
 
 void TCustomCsvDataSet::WriteTableFile(const std::string& target) {
-    const std::string temporary = TemporaryNameBeside(target);
+    std::string reason;
     try {
-        TCsvStream writer(temporary, TCsvStream::Mode::Write);
+        TCsvStream writer(target, TCsvStream::Mode::Write, *fileCalls_);
         if (hasHeaderRow_) writer.WriteLine(headerRow_);
         for (int i = 0; i < rows_.Count(); ++i) {
             writer.WriteLine(StripLineBreaks(rows_.GetRow(i).View().Text));
         }
         writer.Close();
-        std::filesystem::rename(temporary, target);
-    } catch (const std::exception&) {
-        RemoveFile(temporary);
-        throw ECsvDataSetError("Unable to write to csv file " + fileName_);
+        return;
+    } catch (const EInOutError& error) {
+        reason = error.Reason();
+    } catch (const std::bad_alloc&) {
+        reason = "Not enough memory";
     }
+    throw ECsvDataSetError("Unable to write to csv file " + fileName_ + ": " + reason);
 }
 
 void TCustomCsvDataSet::BackupFile(const std::string& fileName, int count) const {

@@ -196,7 +196,8 @@ void ReplaceColumnText(std::byte* block, int k, std::string_view value) {
     std::byte* slots = WordFieldsArea(block);
     RowDraft row{std::string(RowText(block)), LoadSlots(slots), ColumnCountOf(header)};
     ReplaceInDraft(row, k, value, header.Separator[0]);
-    if (row.Text.size() > static_cast<std::size_t>(kRowTextCapacity)) RaiseTooLong(row.Text);
+    // A longer line would make the file unreadable at its next open.
+    if (row.Text.size() > static_cast<std::size_t>(kMaxLineLength)) RaiseTooLong(row.Text);
     StoreText(block, row.Text);
     StoreSlots(slots, row.Starts);
     RowHeader(block).ColumnCount = row.ColumnCount;

@@ -90,7 +90,7 @@ std::string GetCsvRowItemData(const std::byte* block, int k);
 // every column from ColumnCount to k is opened with the block's separator, so the columns in
 // between read empty and every earlier column keeps its text. Raises ECsvDataSetError
 // "CSV string is too long: <first 40 characters>..." and leaves the row as it was when the new
-// text would exceed kRowTextCapacity.
+// text would be longer than the loader accepts (kMaxLineLength).
 void ReplaceColumnText(std::byte* block, int k, std::string_view value);
 
 // Makes the block an empty record of columnCount columns (0 or less counts as 10, more than 120

@@ -8,45 +8,31 @@
 #include "csv/CsvScan.h"
 #include "platform/FileSystem.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace tavisto {
 
 namespace {
 
-std::FILE* OpenFile(const std::string& fileName, TCsvStream::Mode mode) {
-    std::FILE* file = std::fopen(fileName.c_str(), mode == TCsvStream::Mode::Read ? "rb" : "wb");
+std::FILE* OpenForReading(const std::string& fileName) {
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr) {
         const std::string reason = std::generic_category().message(errno);
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + reason);
+        throw EInOutError("Cannot open file \"" + fileName + "\". " + reason, reason);
     }
     return file;
 }
 
-// A file that replaces another must be on the disk before it does.
-bool SyncToDisk(std::FILE* file) {
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
 }  // namespace
 
-TCsvStream::TCsvStream(std::string fileName, Mode mode)
-    : fileName_(std::move(fileName)), mode_(mode), file_(OpenFile(fileName_, mode)) {
-    if (mode_ == Mode::Read) {
-        // The reader keeps its own block buffer; a second one in the C library would only copy.
-        std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-        buffer_ = std::make_unique<char[]>(kBlockSize);
-    } else {
-        std::setvbuf(file_.get(), nullptr, _IOFBF, kBlockSize);
+TCsvStream::TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls)
+    : fileName_(std::move(fileName)), mode_(mode) {
+    if (mode_ == Mode::Write) {
+        writer_ = std::make_unique<TReplacingFile>(fileName_, calls);
+        return;
     }
+    file_.reset(OpenForReading(fileName_));
+    // The reader keeps its own block buffer; a second one in the C library would only copy.
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+    buffer_ = std::make_unique<char[]>(kBlockSize);
 }
 
 TCsvStream::~TCsvStream() = default;
@@ -146,24 +132,15 @@ void TCsvStream::FillBuffer() {
 }
 
 void TCsvStream::WriteLine(std::string_view text) {
-    TAVISTO_ASSERT(file_ && mode_ == Mode::Write, "CsvData", "TCsvStream.WriteLine - not a writer");
-    static constexpr char kLineEnd[] = {'\r', '\n'};
-    if (std::fwrite(text.data(), 1, text.size(), file_.get()) != text.size() ||
-        std::fwrite(kLineEnd, 1, sizeof kLineEnd, file_.get()) != sizeof kLineEnd) {
-        RaiseWriteError();
-    }
+    TAVISTO_ASSERT(writer_, "CsvData", "TCsvStream.WriteLine - not a writer");
+    writer_->Write(text);
+    writer_->Write("\r\n");
 }
 
 void TCsvStream::Close() {
-    if (!file_) return;
-    const bool written =
-        mode_ != Mode::Write || (std::fflush(file_.get()) == 0 && SyncToDisk(file_.get()));
-    const bool closed = std::fclose(file_.release()) == 0;
-    if (mode_ == Mode::Write && !(written && closed)) RaiseWriteError();
-}
-
-void TCsvStream::RaiseWriteError() const {
-    throw ECsvDataSetError("Can't write CSV file " + fileName_);
+    file_.reset();
+    // Taken out first, so that a failed commit removes the new contents at once.
+    if (const std::unique_ptr<TReplacingFile> writer = std::move(writer_)) writer->Commit();
 }
 
 }  // namespace tavisto

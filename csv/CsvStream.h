@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "csv/CsvParse.h"
+#include "platform/ReplacingFile.h"
 
 namespace tavisto {
 
 // The line reader and writer over one table file; it lives for one open or one write-back.
 // Reading goes through a buffer of blocks and cuts lines by the EndOfLine rule; writing emits each
-// line followed by CR LF (through a buffer of kBlockSize bytes).
+// line followed by CR LF into the file's new contents, which replace the file only at Close
+// (TReplacingFile).
 class TCsvStream {
 public:
     // The first block read has kBlockSize bytes. While the file fills its blocks, each next one
@@ -22,12 +24,14 @@ public:
 
     enum class Mode {
         Read,   // an existing file, read from its start
-        Write,  // a file created anew; an existing file is emptied
+        Write,  // new contents that replace the file, or create it, at Close
     };
 
-    // Opens the file; raises EInOutError when it cannot be opened.
-    TCsvStream(std::string fileName, Mode mode);
-    // Closes the file. Buffered lines not yet written by Close() are written without raising.
+    // Opens the file; raises EInOutError when it cannot be opened, or, for writing, when an
+    // existing file may not be written or its new contents cannot be created beside it. calls
+    // are the system calls of the write.
+    TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls = SystemFileCalls());
+    // Closes the file. A writer that was not closed leaves the file as it was.
     ~TCsvStream();
     TCsvStream(const TCsvStream&) = delete;
     TCsvStream& operator=(const TCsvStream&) = delete;
@@ -50,12 +54,12 @@ public:
     // Requires: Mode::Read.
     bool AtEnd() { return bufferPos_ == bufferFill_ && NothingLeftToRead(); }
 
-    // Writes the text's bytes followed by CR LF. Raises ECsvDataSetError
-    // "Can't write CSV file <name>" when the file refuses the bytes. Requires: Mode::Write.
+    // Writes the text's bytes followed by CR LF. Raises EInOutError, with the system's reason,
+    // when the disk refuses the bytes. Requires: Mode::Write.
     void WriteLine(std::string_view text);
 
-    // Writes every buffered byte out, has the system store the file on the disk, and closes it;
-    // raises as WriteLine does. After Close the stream accepts no further operation.
+    // A writer puts its lines in the file's place (TReplacingFile::Commit), raising as
+    // WriteLine does; a reader just closes. After Close the stream accepts no further operation.
     void Close();
 
 private:
@@ -67,11 +71,11 @@ private:
     bool NothingLeftToRead();
     void FillBuffer();
     void ConsumeLfInNextBlock(std::string_view& line);
-    [[noreturn]] void RaiseWriteError() const;
 
     std::string fileName_;
     Mode mode_;
     std::unique_ptr<std::FILE, FileCloser> file_;
+    std::unique_ptr<TReplacingFile> writer_;
     std::unique_ptr<char[]> buffer_;
     std::size_t blockSize_ = kBlockSize;
     std::size_t bufferPos_ = 0;

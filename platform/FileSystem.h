@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/Exceptions.h"
 
@@ -9,7 +10,13 @@ namespace tavisto {
 // A file-system operation that could not be carried out.
 class EInOutError : public Exception {
 public:
-    using Exception::Exception;
+    explicit EInOutError(const std::string& message, std::string reason = {})
+        : Exception(message), reason_(std::move(reason)) {}
+    // The system's reason alone, as "No space left on device"; empty when it gave none.
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // True when name is a regular file (links followed). Folders, devices and pipes are not files;

@@ -28,13 +28,6 @@ protected:
         table_.Open();
     }
     int RowIndexOf(int row) { return table_.Rows().GetRow(row).RowIndex; }
-    std::set<std::string> FolderContents() const {
-        std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_.Path())) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
 
     TempFolder folder_;
     std::string file_;
@@ -143,7 +136,7 @@ TEST_F(EditTable, CloseWritesHeaderAndRowsWithCrLf) {
     table_.Close();
     EXPECT_EQ(ReadBytes(file_), "K;V\r\na;1\r\n\"x;y\";2\r\nc;3\r\n");
     EXPECT_FALSE(table_.Changed());
-    EXPECT_EQ(FolderContents(), std::set<std::string>{"t.csv"}) << "no temporary file is left";
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.csv"}) << "no temporary file is left";
 }
 
 TEST_F(EditTable, EmptyTableIsWrittenAsItsHeaderOrAsNothing) {
@@ -195,12 +188,12 @@ TEST_F(EditTable, FailedWriteLeavesFileRowsAndChangedAsTheyWere) {
         table_.Close();
         FAIL() << "closed";
     } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "Unable to write to csv file " + file_);
+        EXPECT_EQ(error.Message(), "Unable to write to csv file " + file_ + ": Is a directory");
     }
     EXPECT_TRUE(table_.Active()) << "the table stays open with its rows";
     EXPECT_TRUE(table_.Changed());
     EXPECT_EQ(table_.RecordCount(), 2);
-    EXPECT_EQ(FolderContents(), std::set<std::string>{"t.csv"}) << "the temporary file is removed";
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.csv"}) << "the temporary file is removed";
     fs::remove_all(file_);
     table_.Close();
     EXPECT_EQ(ReadBytes(file_), "K;V\r\na;1\r\nb;2\r\n");

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
         return File(name);
     }
     const fs::path& Path() const { return path_; }
+    // The names in the folder, without the folders above.
+    std::set<std::string> Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
 
 private:
     fs::path path_;
@@ -81,6 +90,7 @@ public:
     using TCustomCsvDataSet::PostRecord;
     using TCustomCsvDataSet::RaiseError;
     using TCustomCsvDataSet::RaiseErrorCode;
+    using TCustomCsvDataSet::SetFileCalls;
     using TCustomCsvDataSet::Rows;
     using TDataSet::ActiveBuffer;
 };

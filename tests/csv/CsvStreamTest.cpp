@@ -280,16 +280,21 @@ TEST(WriteLine, EndsEveryLineWithCrLfAndEmptiesTheFileFirst) {
     EXPECT_EQ(ReadBytes(name), "a;b\r\n\r\n\"x\r\ny\"\r\n");
 }
 
-TEST(WriteLine, AFullDeviceIsReportedOnClose) {
+TEST(WriteLine, ADeviceIsNeverReplaced) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    TCsvStream writer("/dev/full", TCsvStream::Mode::Write);
-    writer.WriteLine("a;b");
-    try {
-        writer.Close();
-        FAIL() << "no error";
-    } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "Can't write CSV file /dev/full");
+    EXPECT_THROW(TCsvStream("/dev/full", TCsvStream::Mode::Write), EInOutError);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST(WriteLine, AWriterThatIsNotClosedLeavesTheFileAsItWas) {
+    TempFolder folder;
+    const std::string name = folder.Write("w.csv", "old");
+    {
+        TCsvStream writer(name, TCsvStream::Mode::Write);
+        writer.WriteLine("new");
     }
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
 }
 
 // Fields of any content, quoted and written, come back unchanged through reader and cutter.

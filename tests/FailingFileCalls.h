@@ -1,0 +1,63 @@
+#pragma once
+
+// System calls of a file replacement of which one fails, as a full disk, a failing device or a
+// folder without permission makes it fail.
+
+#include <cerrno>
+#include <string>
+
+#include "platform/ReplacingFile.h"
+
+namespace tavisto {
+
+class FailingFileCalls : public TFileCalls {
+public:
+    // WriteNothing: a write that stores no byte and reports no error.
+    enum class Step { Create, Write, WriteNothing, Sync, Rename, SyncFolder };
+
+    FailingFileCalls(Step step, int error) : step_(step), error_(error) {}
+
+    int CreateExclusive(const std::string& name, unsigned mode) const override {
+        return Fails(Step::Create) ? -1 : TFileCalls::CreateExclusive(name, mode);
+    }
+    long Write(int descriptor, const char* data, std::size_t size) const override {
+        if (step_ == Step::WriteNothing) return 0;
+        return Fails(Step::Write) ? -1 : TFileCalls::Write(descriptor, data, size);
+    }
+    int Sync(int descriptor) const override {
+        return Fails(Step::Sync) ? -1 : TFileCalls::Sync(descriptor);
+    }
+    int Rename(const std::string& from, const std::string& to) const override {
+        return Fails(Step::Rename) ? -1 : TFileCalls::Rename(from, to);
+    }
+    int SyncFolder(const std::string& folder) const override {
+        return Fails(Step::SyncFolder) ? -1 : TFileCalls::SyncFolder(folder);
+    }
+
+private:
+    bool Fails(Step step) const {
+        if (step != step_) return false;
+        errno = error_;
+        return true;
+    }
+
+    Step step_;
+    int error_;
+};
+
+// A failure of each step before the new contents take the old file's place, with the reason the
+// system gives for it.
+struct InjectedFailure {
+    FailingFileCalls::Step Step;
+    int Error;
+    const char* Reason;
+};
+inline const InjectedFailure kFailuresBeforeTheRename[] = {
+    {FailingFileCalls::Step::Create, EACCES, "Permission denied"},
+    {FailingFileCalls::Step::Write, ENOSPC, "No space left on device"},
+    {FailingFileCalls::Step::WriteNothing, 0, "No space left on device"},
+    {FailingFileCalls::Step::Sync, EIO, "Input/output error"},
+    {FailingFileCalls::Step::Rename, EXDEV, "Invalid cross-device link"},
+};
+
+}  // namespace tavisto
