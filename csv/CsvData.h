@@ -14,6 +14,7 @@
 //   CsvDataLocate.cpp   locate and the comparison of rows by their key columns
 //   CsvDataEdit.cpp     adding, posting and deleting records
 //   CsvDataWrite.cpp    writing the file back, backups
+//   CsvDataLines.cpp    rows to and from line lists, saving under another name, row texts
 // with the loader's one-pass scan in CsvDataScan.h and the path rules in CsvDataPaths.h.
 //
 // TCsvDataSet publishes the configuration; a value equal to a property's kDefault... constant is
@@ -33,6 +34,7 @@
 #include "csv/CsvRows.h"
 #include "csv/CsvStream.h"
 #include "db/DataSet.h"
+#include "platform/StringList.h"
 #include "platform/Locale.h"
 
 namespace tavisto {
@@ -77,6 +79,41 @@ public:
     // <FileName>: <the system's reason>", removes the new contents and leaves the file, the rows
     // and Changed as they were.
     virtual void FlushToFile();
+
+    // ---- Rows to and from lists of lines, and the raw texts of rows
+
+    // Closes the table (writing pending changes back), takes line 0 as HeaderRow when there is
+    // a header row, and parses the other lines into rows. The table stays closed; an open
+    // without loading makes them its rows, an open that loads adds the file's rows after them.
+    // With a header row, an empty list raises EListError (after the close).
+    virtual void LoadRowsFromLines(const TStringList& lines);
+    // Takes line 0 as the new HeaderRow (column positions follow it when next looked up) and
+    // appends the other lines as rows; an open table then goes to its last row.
+    virtual void AppendRowsFromLines(const TStringList& lines);
+    // Appends every line (from line 1 when there is a header row) with AddLineAsRow, RowIndex
+    // counting from 0 in each call; an empty line adds no row but is counted. An open table
+    // goes to its first row. Nothing happens for no list. An error of AddLineAsRow ends it; the
+    // rows added before stay. Changed is not set.
+    virtual void ParseLinesIntoRows(const TStringList* lines);
+    // Replaces the list's lines by the header line (the CsvFieldDef text with
+    // ExtendedHeaderInfo, else BuildHeaderLine) when there is a header row, then every row's text.
+    virtual void WriteRowsToLines(TStringList& lines);
+    // Writes the lines of WriteRowsToLines to fileName, each ending in CR LF, creating missing
+    // folders with CreateFolderOnSave; the file is replaced as FlushToFile replaces it. Changed,
+    // FileName and ResolvedFileName stay; SavesChanges is not asked. Raises EInOutError.
+    virtual void SaveTableAs(const std::string& fileName);
+    // The line of row rowIndex exactly as in the file (quotes kept, no line end); a negative
+    // index names the last row. Raises "No database record" for no such row.
+    virtual std::string RowText(int rowIndex) const;
+    // RowText(rowIndex); writing back takes every row's text through it.
+    virtual std::string RowTextAt(int rowIndex) const;
+    // RowText(RecordNumber()).
+    virtual std::string CurrentRowText() const;
+    // The raw text of column (0 to 120, in file order) of row rowIndex, quotes kept, blanks
+    // trimmed; "<ERROR>" for another column. Rows are named and refused as by RowText.
+    virtual std::string RowItemText(int rowIndex, int column) const;
+    // The field-definition names joined by the separator, unquoted; empty without columns.
+    virtual std::string BuildHeaderLine() const;
 
     int RecordCount() const override;
     bool IsValidBookmark(const char* bookmark) const override;
@@ -258,8 +295,6 @@ protected:
     virtual TRecordBuffer RecordBufferForState() const;
     virtual std::string EnquoteText(std::string_view text);
     virtual std::string DequoteText(std::string_view text) const;
-    // The field-definition names joined by the separator, unquoted.
-    virtual std::string BuildHeaderLine() const;
 
     // The full name of the table file: a FileName of "." and the path delimiter followed by a
     // name is taken from InitialDirectory, any other name from the working directory as it is

@@ -14,7 +14,7 @@ void TCustomCsvDataSet::InternalAddRecord(TRecordBuffer buffer, bool append) {
     if (currentRowIndex_ == -2) currentRowIndex_ = rows_.Count();
     const std::unique_ptr<std::byte[]> row = rows_.NewRow();
     if (buffer != nullptr) std::memcpy(row.get(), buffer, TCsvRows::RowSize());
-    if (RowText(row.get()).empty()) {
+    if (tavisto::RowText(row.get()).empty()) {
         CutLineIntoRow(row.get(), emptyRowText_, Separator(), false, false);
     }
     CsvRowHeader& header = RowHeader(row.get());

@@ -4,7 +4,6 @@
 // which take its place only once every byte is on the disk (TReplacingFile).
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
 
 #include "csv/CsvData.h"
@@ -40,9 +39,7 @@ void TCustomCsvDataSet::WriteTableFile(const std::string& target) {
     try {
         TCsvStream writer(target, TCsvStream::Mode::Write, *fileCalls_);
         if (hasHeaderRow_) writer.WriteLine(headerRow_);
-        for (int i = 0; i < rows_.Count(); ++i) {
-            writer.WriteLine(StripLineBreaks(rows_.GetRow(i).View().Text));
-        }
+        for (int i = 0; i < rows_.Count(); ++i) writer.WriteLine(StripLineBreaks(RowTextAt(i)));
         writer.Close();
         return;
     } catch (const EInOutError& error) {
@@ -69,9 +66,7 @@ void TCustomCsvDataSet::BackupFile(const std::string& fileName, int count) const
         const BackupSlots slots =
             ChooseBackupSlots(count, [&](int n) { return FileExists(backupName(n)); });
         RemoveFile(backupName(slots.ToClear));
-        std::error_code ignored;
-        std::filesystem::copy_file(fileName, backupName(slots.Target),
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
+        CopyFileSafely(fileName, backupName(slots.Target), *fileCalls_);
     } catch (const std::exception&) {
         // A backup that cannot be made does not hold the write back.
     }

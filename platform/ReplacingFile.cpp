@@ -200,6 +200,38 @@ void TReplacingFile::CloseTemporary() {
     descriptor_ = -1;
 }
 
+void CopyFileSafely(const std::string& source, const std::string& target,
+                    const TFileCalls& calls) {
+    const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (input < 0 || ::fstat(input, &status) != 0) {
+        const int error = errno;
+        if (input >= 0) ::close(input);
+        throw EInOutError("Cannot open file \"" + source + "\". " + ReasonOf(error),
+                          ReasonOf(error));
+    }
+    try {
+        TReplacingFile copy(target, calls);
+        copy.SetMode(status.st_mode);
+        std::string block(kBufferSize, '\0');
+        for (;;) {
+            const ssize_t got = ::read(input, block.data(), block.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                throw EInOutError("Cannot read file \"" + source + "\". " + ReasonOf(errno),
+                                  ReasonOf(errno));
+            }
+            if (got == 0) break;
+            copy.Write({block.data(), static_cast<std::size_t>(got)});
+        }
+        copy.Commit();
+    } catch (...) {
+        ::close(input);
+        throw;
+    }
+    ::close(input);
+}
+
 void TReplacingFile::Fail(int error) const {
     throw EInOutError("Cannot write file \"" + target_ + "\". " + ReasonOf(error),
                       ReasonOf(error));

@@ -49,6 +49,9 @@ public:
     // The file that is replaced: name, or the file a symbolic link under name leads to.
     const std::string& Target() const { return target_; }
 
+    // The permission bits the new file gets instead of the old one's.
+    void SetMode(unsigned mode) { mode_ = mode & 07777; }
+
     // Adds bytes to the new contents. Raises EInOutError when the disk refuses them.
     void Write(std::string_view bytes);
 
@@ -74,5 +77,11 @@ private:
     int descriptor_ = -1;
     bool committed_ = false;
 };
+
+// Copies the file source over target (or to a new target) the same safe way; the copy has the
+// source's permission bits, so that it shows no more than the source does. Raises EInOutError
+// when source cannot be read or target cannot be replaced.
+void CopyFileSafely(const std::string& source, const std::string& target,
+                    const TFileCalls& calls = SystemFileCalls());
 
 }  // namespace tavisto

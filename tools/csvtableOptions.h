@@ -16,7 +16,7 @@ inline constexpr int kLogKaluFieldSize = 80;
 
 extern const char* const kUsage;
 
-enum class Command { Help, Dump, Count };
+enum class Command { Help, Dump, Count, Lines, Row, SaveAs };
 
 struct Options {
     Command Action = Command::Help;
@@ -27,6 +27,13 @@ struct Options {
     bool HasHeaderRow = true;
     bool ValidateHeaderRow = false;
     bool EnquoteBackslash = false;
+    // lines: the field definitions instead of the field names as the first line.
+    bool ExtendedHeader = false;
+    // row: the row (negative: the last one) and the column, -1 for the whole row.
+    int RowIndex = 0;
+    int Column = -1;
+    // save-as: the file written.
+    std::string OutFile;
 };
 
 // A command line that csvtable does not understand.

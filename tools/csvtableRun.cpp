@@ -83,6 +83,14 @@ void Dump(TCsvDataSet& table, std::ostream& out) {
     }
 }
 
+void PrintLines(TCsvDataSet& table, const Options& options, std::ostream& out) {
+    // Set only now: the file is read as the viewer reads it, whatever its header says.
+    table.SetExtendedHeaderInfo(options.ExtendedHeader);
+    TStringList lines;
+    table.WriteRowsToLines(lines);
+    for (int i = 0; i < lines.Count(); ++i) out << JsonString(DisplayUtf8(lines[i])) << '\n';
+}
+
 }  // namespace
 
 void RunCommand(const Options& options, std::ostream& out) {
@@ -93,10 +101,25 @@ void RunCommand(const Options& options, std::ostream& out) {
     TCsvDataSet table;
     Configure(table, options);
     table.Open();
-    if (options.Action == Command::Count) {
-        out << table.RecordCount() << '\n';
-    } else {
-        Dump(table, out);
+    switch (options.Action) {
+        case Command::Count:
+            out << table.RecordCount() << '\n';
+            break;
+        case Command::Lines:
+            PrintLines(table, options, out);
+            break;
+        case Command::Row:
+            out << JsonString(DisplayUtf8(options.Column < 0
+                                              ? table.RowText(options.RowIndex)
+                                              : table.RowItemText(options.RowIndex,
+                                                                  options.Column)))
+                << '\n';
+            break;
+        case Command::SaveAs:
+            table.SaveTableAs(options.OutFile);
+            break;
+        default:
+            Dump(table, out);
     }
 }
 

@@ -169,6 +169,42 @@ INSTANTIATE_TEST_SUITE_P(
                       ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CsvTableProgram, LinesRowsAndSaveAsGiveTheStoredTexts) {
+    const std::string log =
+        "KALU;DATUM;ANWENDUNG;BENUTZER\n"
+        "\"Los 1; Vertrag\";2006-01-01 00:00:35;Materialpr\xFC"
+        "fung;M\xFCller\r"
+        "\r\n"
+        "k2;2006-01-02 10:00:00;Abrechnung;weber";
+    const std::string file = folder_.Write("kalulog.csv", log);
+    const Outcome lines = Run({"lines", file});
+    EXPECT_EQ(lines.Status, 0) << lines.Err;
+    EXPECT_EQ(lines.Out,
+              "\"KALU;DATUM;ANWENDUNG;BENUTZER\"\n"
+              "\"\\\"Los 1; Vertrag\\\";2006-01-01 00:00:35;Materialpr\xC3\xBC"
+              "fung;M\xC3\xBCller\"\n"
+              "\"k2;2006-01-02 10:00:00;Abrechnung;weber\"\n");
+    EXPECT_EQ(Run({"lines", file, "--extended-header"}).Out.substr(0, 14), "\"KALU:$255;DAT");
+
+    const std::string copy = folder_.File("out/copy.csv");
+    const Outcome saved = Run({"save-as", file, copy});
+    EXPECT_EQ(saved.Status, 0) << saved.Err;
+    EXPECT_EQ(saved.Out, "");
+    EXPECT_EQ(ReadBytes(copy),
+              "KALU;DATUM;ANWENDUNG;BENUTZER\r\n"
+              "\"Los 1; Vertrag\";2006-01-01 00:00:35;Materialpr\xFC"
+              "fung;M\xFCller\r\n"
+              "k2;2006-01-02 10:00:00;Abrechnung;weber\r\n");
+
+    EXPECT_EQ(Run({"row", file, "-1"}).Out, "\"k2;2006-01-02 10:00:00;Abrechnung;weber\"\n");
+    EXPECT_EQ(Run({"row", file, "0", "0"}).Out, "\"\\\"Los 1; Vertrag\\\"\"\n");
+    EXPECT_EQ(Run({"row", file, "0", "130"}).Out, "\"<ERROR>\"\n");
+    const Outcome missing = Run({"row", file, "2"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_EQ(missing.Out, "");
+    EXPECT_EQ(missing.Err, "No database record\n");
+}
+
 TEST_F(CsvTableProgram, MissingFileIsAnError) {
     const Outcome outcome = Run({"count", folder_.File("none.csv")});
     EXPECT_EQ(outcome.Status, 1);
@@ -182,7 +218,11 @@ TEST_F(CsvTableProgram, UsageErrorsAndHelp) {
                                                {"list", "x.csv"},
                                                {"dump", "x.csv", "--separator", "ab"},
                                                {"dump", "x.csv", "--fields"},
-                                               {"dump", "x.csv", "--verbose"}}) {
+                                               {"dump", "x.csv", "--verbose"},
+                                               {"row", "x.csv"},
+                                               {"row", "x.csv", "first"},
+                                               {"save-as", "x.csv"},
+                                               {"dump", "x.csv", "--extended-header"}}) {
         const Outcome outcome = Run(arguments);
         EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
         EXPECT_NE(outcome.Err.find("usage: csvtable dump FILE"), std::string::npos);
@@ -190,7 +230,9 @@ TEST_F(CsvTableProgram, UsageErrorsAndHelp) {
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    EXPECT_NE(help.Out.find("--validate-header"), std::string::npos);
+    for (const char* text : {"--validate-header", "csvtable lines", "csvtable row", "save-as"}) {
+        EXPECT_NE(help.Out.find(text), std::string::npos) << text;
+    }
     EXPECT_EQ(help.Err, "");
 }
 

@@ -125,6 +125,19 @@ TEST_F(WriteBack, TheFileKeepsItsModeAndALinkStaysALink) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+TEST_F(WriteBack, ABackupIsACopyThatShowsNoMoreThanTheFile) {
+    ::chmod(file_.c_str(), 0600);
+    const auto table = ChangedTable(file_);
+    table->SetAutoBackupCount(10);
+    table->Close();
+    const std::string backup = folder_.File("Backup/t.csv.0.bak");
+    EXPECT_EQ(ReadBytes(backup), old_);
+    struct stat status {};
+    ::stat(backup.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Backup", "t.csv"}));
+}
+
 TEST_F(WriteBack, AFileTheUserMayNotWriteIsNotReplaced) {
     fs::permissions(folder_.Path(), fs::perms::all);
     ::chmod(file_.c_str(), 0444);

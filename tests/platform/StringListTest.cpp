@@ -1,0 +1,45 @@
+#include "platform/StringList.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tavisto {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(TStringList, AnIndexOutsideTheListIsRefused) {
+    TStringList lines;
+    lines.Add("a");
+    EXPECT_EQ(lines[0], "a");
+    for (const int index : {-1, 1}) {
+        try {
+            lines[index];
+            ADD_FAILURE() << index;
+        } catch (const EListError& error) {
+            EXPECT_EQ(error.Message(), "List index out of bounds (" + std::to_string(index) + ")");
+        }
+    }
+    lines.Clear();
+    EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST(TStringList, SavedLinesEachEndInCrLfAndReplaceTheFile) {
+    std::string folder = (fs::temp_directory_path() / "tavisto-list-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string file = folder + "/lines.csv";
+    std::ofstream(file) << "old contents, longer than the new ones";
+    TStringList lines;
+    for (const char* text : {"a;b", "", "\"x\r\ny\""}) lines.Add(text);
+    lines.SaveToFile(file);
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a;b\r\n\r\n\"x\r\ny\"\r\n");
+    fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace tavisto
