@@ -115,6 +115,11 @@ public:
     // The field-definition names joined by the separator, unquoted; empty without columns.
     virtual std::string BuildHeaderLine() const;
 
+    // True in edit or insert state when another row already has the key (CsvKeyDef) of the
+    // record being edited or inserted. The post rule of CsvUniqueKeys lets a record appended
+    // after the last row through all the same; a caller that wants no duplicate asks this.
+    bool IsKeyTaken() const;
+
     int RecordCount() const override;
     bool IsValidBookmark(const char* bookmark) const override;
     int CompareBookmarkPositions(const char* left, const char* right) const override;
@@ -130,6 +135,13 @@ public:
     // when the table was created.
     const std::string& InitialDirectory() const { return initialDirectory_; }
     void SetInitialDirectory(std::string folder) { initialDirectory_ = std::move(folder); }
+    // Writing back refuses, with "Unable to write to csv file <FileName>: The file was changed by
+    // another program since it was read", when the file is no longer as the open found it (say,
+    // the program that keeps the log appended to it meanwhile). Off by default.
+    bool WritesOnlyUnchangedFile() const { return writesOnlyUnchangedFile_; }
+    void SetWritesOnlyUnchangedFile(bool value) { writesOnlyUnchangedFile_ = value; }
+    // The system calls by which the table's files are written; tests put failing ones here.
+    void SetFileCalls(const TFileCalls& calls) { fileCalls_ = &calls; }
     // Missing folders of a file's path are created before the file is saved under another name.
     bool CreateFolderOnSave() const { return createFolderOnSave_; }
     void SetCreateFolderOnSave(bool value) { createFolderOnSave_ = value; }
@@ -338,9 +350,6 @@ protected:
     [[noreturn]] void RaiseError(std::string_view text) const;
     [[noreturn]] void RaiseErrorCode(std::string_view text, int number) const;
 
-    // The system calls by which the table's files are written; tests put failing ones here.
-    void SetFileCalls(const TFileCalls& calls) { fileCalls_ = &calls; }
-
     TCsvRows& Rows() { return rows_; }
     const TCsvRows& Rows() const { return rows_; }
     const TCsvColumns& Columns() const { return columns_; }
@@ -382,6 +391,8 @@ private:
     TCsvColumns columns_;
     std::unique_ptr<TCsvStream> reader_;
     const TFileCalls* fileCalls_ = &SystemFileCalls();
+    // The table file as the open found it, and as the last write-back left it.
+    TFileStamp fileStamp_;
     std::vector<std::unique_ptr<std::byte[]>> recordBuffers_;
 
     std::string fileName_;
@@ -403,6 +414,7 @@ private:
     bool fieldDefsFromFile_ = false;
     bool headerRowPending_ = false;
     bool createFolderOnSave_ = true;
+    bool writesOnlyUnchangedFile_ = false;
     bool insertBlocked_ = false;
     bool postBlocked_ = false;
     bool readOnly_ = kDefaultReadOnly;

@@ -206,4 +206,11 @@ int TCustomCsvDataSet::FindRowWithKey(TRecordBuffer buffer) const {
     return -1;
 }
 
+bool TCustomCsvDataSet::IsKeyTaken() const {
+    const TDataSetState state = State();
+    if (state != dsEdit && state != dsInsert) return false;
+    const int keyRow = FindRowWithKey(ActiveBuffer());
+    return keyRow >= 0 && (state == dsInsert || keyRow != currentRowIndex_);
+}
+
 }  // namespace tavisto

@@ -57,8 +57,11 @@ void TCustomCsvDataSet::OpenTable() {
                             "LoadFromFile = True, so a TableName is required");
         }
         resolvedFileName_ = GetFileName();
+        // Taken before the read: a change made while the file is read counts too.
+        fileStamp_ = FileStampOf(resolvedFileName_);
     } else {
         resolvedFileName_.clear();
+        fileStamp_ = {};
     }
     openingTable_ = true;
     bool loading = false;

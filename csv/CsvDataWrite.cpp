@@ -38,9 +38,11 @@ void TCustomCsvDataSet::WriteTableFile(const std::string& target) {
     std::string reason;
     try {
         TCsvStream writer(target, TCsvStream::Mode::Write, *fileCalls_);
+        if (writesOnlyUnchangedFile_ && loadsFromFile_) writer.RequireUnchanged(fileStamp_);
         if (hasHeaderRow_) writer.WriteLine(headerRow_);
         for (int i = 0; i < rows_.Count(); ++i) writer.WriteLine(StripLineBreaks(RowTextAt(i)));
         writer.Close();
+        fileStamp_ = FileStampOf(target);
         return;
     } catch (const EInOutError& error) {
         reason = error.Reason();

@@ -66,7 +66,7 @@ int TCsvRows::AddRow(const std::byte* block) {
 
 void TCsvRows::InsertRow(int index, const std::byte* block) {
     CheckListIndex(index, Count());
-    rows_.insert(rows_.begin() + index, StoreCopy(block));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(first_) + index, StoreCopy(block));
 }
 
 void TCsvRows::ReplaceRow(int index, const std::byte* block) {
@@ -75,8 +75,9 @@ void TCsvRows::ReplaceRow(int index, const std::byte* block) {
     const CsvRowHeader& header = RowHeader(block);
     // A row that does not grow is rewritten where it is, so repeated posts do not pile up.
     const std::size_t size = ArenaSize(view.ColumnCount, view.Text.size());
-    if (size > ArenaSize(old.ColumnCount, old.Text.size())) rows_[index] = arena_.Allocate(size);
-    CsvStoredRow::Create(arena_.At(rows_[index]), view.Text, view.Slots, view.ColumnCount,
+    CsvRowArena::Ref& ref = rows_[first_ + static_cast<std::size_t>(index)];
+    if (size > ArenaSize(old.ColumnCount, old.Text.size())) ref = arena_.Allocate(size);
+    CsvStoredRow::Create(arena_.At(ref), view.Text, view.Slots, view.ColumnCount,
                          header.RowIndex, header.RowChanged != 0);
 }
 
@@ -104,7 +105,8 @@ const CsvStoredRow& TCsvRows::GetRow(int index) const {
 }
 
 const CsvStoredRow& TCsvRows::RowAt(int index) const {
-    return *reinterpret_cast<const CsvStoredRow*>(arena_.At(rows_[index]));
+    return *reinterpret_cast<const CsvStoredRow*>(
+        arena_.At(rows_[first_ + static_cast<std::size_t>(index)]));
 }
 
 std::string_view TCsvRows::ColumnText(int index, int k) const {
@@ -121,11 +123,24 @@ int TCsvRows::IndexOfRow(const CsvStoredRow* row) const {
 
 void TCsvRows::DeleteRow(int index) {
     CheckListIndex(index, Count() - 1);
-    rows_.erase(rows_.begin() + index);
+    const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(first_);
+    const auto row = first + index;
+    if (index >= Count() / 2) {
+        rows_.erase(row);
+        return;
+    }
+    // The rows before move up by one and the list starts one entry later.
+    std::move_backward(first, row, row + 1);
+    ++first_;
+    if (first_ > rows_.size() / 2) {
+        rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(first_));
+        first_ = 0;
+    }
 }
 
 void TCsvRows::ClearRows() {
     rows_ = {};
+    first_ = 0;
     arena_.Clear();
 }
 

@@ -79,13 +79,15 @@ public:
     // Index of a row of this list, -1 when it is not in the list.
     int IndexOfRow(const CsvStoredRow* row) const;
 
-    // Removes the row at index. Raises EListError "List index out of bounds (<index>)".
+    // Removes the row at index, moving the entries of the rows before or after it, whichever
+    // are fewer: deleting the first rows one by one costs no move of the others. Raises
+    // EListError "List index out of bounds (<index>)".
     void DeleteRow(int index);
 
     // Removes every row and releases their memory.
     void ClearRows();
 
-    int Count() const { return static_cast<int>(rows_.size()); }
+    int Count() const { return static_cast<int>(rows_.size() - first_); }
 
     char Separator() const { return separator_; }
     void SetSeparator(char separator) { separator_ = separator; }
@@ -116,6 +118,8 @@ private:
 
     CsvRowArena arena_;
     std::vector<CsvRowArena::Ref, LargeBlockAllocator<CsvRowArena::Ref>> rows_;
+    // Entries before first_ belong to deleted rows; they go once they are half the list.
+    std::size_t first_ = 0;
     char separator_ = kDefaultSeparator;
     char decimalSeparatorChar_ = kDefaultDecimalSeparator;
     bool enquoteBackslash_ = false;

@@ -137,6 +137,11 @@ void TCsvStream::WriteLine(std::string_view text) {
     writer_->Write("\r\n");
 }
 
+void TCsvStream::RequireUnchanged(const TFileStamp& stamp) {
+    TAVISTO_ASSERT(writer_, "CsvData", "TCsvStream.RequireUnchanged - not a writer");
+    writer_->RequireUnchanged(stamp);
+}
+
 void TCsvStream::Close() {
     file_.reset();
     // Taken out first, so that a failed commit removes the new contents at once.

@@ -58,6 +58,9 @@ public:
     // when the disk refuses the bytes. Requires: Mode::Write.
     void WriteLine(std::string_view text);
 
+    // Close refuses to replace a file whose stamp is no longer stamp. Requires: Mode::Write.
+    void RequireUnchanged(const TFileStamp& stamp);
+
     // A writer puts its lines in the file's place (TReplacingFile::Commit), raising as
     // WriteLine does; a reader just closes. After Close the stream accepts no further operation.
     void Close();

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -42,6 +44,13 @@ std::string ExpandFileName(const std::string& name) {
     fs::path path(name);
     if (path.is_relative()) path = fs::path(CurrentDirectory()) / path;
     return path.lexically_normal().string();
+}
+
+TFileStamp FileStampOf(const std::string& name) {
+    struct stat status {};
+    if (!IsUsableName(name) || ::stat(name.c_str(), &status) != 0) return {};
+    return {true, static_cast<unsigned long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
 bool RemoveFile(const std::string& name) {

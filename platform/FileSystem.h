@@ -35,6 +35,18 @@ std::string CurrentDirectory();
 // CurrentDirectory when a relative name needs a working directory that cannot be told.
 std::string ExpandFileName(const std::string& name);
 
+// What tells whether a file changed: whether it is there, its size and its modification time.
+struct TFileStamp {
+    bool Exists = false;
+    unsigned long long Size = 0;
+    long long ModifiedNs = 0;
+    bool operator==(const TFileStamp&) const = default;
+};
+
+// The stamp of the file under name (links followed); one that is not there when it cannot be
+// told.
+TFileStamp FileStampOf(const std::string& name);
+
 // Deletes the file name. Returns true when no file is under name afterwards (also when there
 // was none); a folder under name is left alone. Never raises.
 bool RemoveFile(const std::string& name);

@@ -20,6 +20,8 @@ constexpr int kMostLinks = 40;
 constexpr std::size_t kLongestBaseName = 200;
 // Random temporary names tried before giving up; a clash is already unlikely at the first.
 constexpr int kMostNameTries = 16;
+constexpr const char* kChangedMeanwhile =
+    "The file was changed by another program since it was read";
 
 std::string ReasonOf(int error) {
     return std::generic_category().message(error);
@@ -161,6 +163,10 @@ void TReplacingFile::Commit() {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (::close(descriptor) != 0) Fail(errno);
+    if (expected_ && FileStampOf(target_) != *expected_) {
+        throw EInOutError("Cannot write file \"" + target_ + "\". " + kChangedMeanwhile,
+                          kChangedMeanwhile);
+    }
     if (calls_.Rename(temporary_, target_) != 0) Fail(errno);
     committed_ = true;
     if (calls_.SyncFolder(FolderOf(target_)) != 0) Fail(errno);

@@ -10,6 +10,7 @@
 // the name again.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,10 @@ public:
     // The file that is replaced: name, or the file a symbolic link under name leads to.
     const std::string& Target() const { return target_; }
 
+    // Commit refuses, leaving the file as it is, when the target's stamp differs from stamp at
+    // the moment it would be replaced: another program changed it since it was read.
+    void RequireUnchanged(const TFileStamp& stamp) { expected_ = stamp; }
+
     // The permission bits the new file gets instead of the old one's.
     void SetMode(unsigned mode) { mode_ = mode & 07777; }
 
@@ -57,7 +62,8 @@ public:
 
     // Writes what is buffered, gives the file the old one's mode and owner, has it stored on the
     // disk, renames it over the target and stores the folder too. Raises EInOutError when a step
-    // fails; until the rename, the old file is untouched. Requires: not committed yet.
+    // fails or the target changed against RequireUnchanged; until the rename, the old file is
+    // untouched. Requires: not committed yet.
     void Commit();
 
 private:
@@ -70,6 +76,7 @@ private:
     std::string target_;
     std::string temporary_;
     std::string buffer_;
+    std::optional<TFileStamp> expected_;
     bool replacesFile_ = false;
     unsigned mode_ = 0;
     unsigned owner_ = 0;

@@ -1,5 +1,6 @@
 // csvtable: reads a table file exactly as the Tavisto log viewer's table does and prints what
-// the grid would show, or the number of records. See kUsage.
+// the grid would show, the number of records or the stored lines; saves it under another name,
+// prunes old entries or appends one. See kUsage.
 
 #include <exception>
 #include <iostream>
@@ -26,6 +27,9 @@ int main(int argc, char* argv[]) {
     }
     try {
         RunCommand(options, std::cout);
+    } catch (const UsageError& error) {
+        std::cerr << "csvtable: " << error.what() << "\n\n" << kUsage;
+        return 2;
     } catch (const std::bad_alloc&) {
         std::cerr << "Out of memory\n";
         return 1;

@@ -1,45 +1,12 @@
 #include "tools/csvtableOptions.h"
 
+#include <cctype>
 #include <charconv>
+#include <string_view>
+
+#include "csv/CsvConvert.h"
 
 namespace tavisto::csvtable {
-
-const char* const kUsage =
-    "usage: csvtable dump FILE [options]\n"
-    "       csvtable count FILE [options]\n"
-    "       csvtable lines FILE [options] [--extended-header]\n"
-    "       csvtable row FILE INDEX [COLUMN] [options]\n"
-    "       csvtable save-as FILE OUT [options]\n"
-    "       csvtable --help\n"
-    "\n"
-    "Reads a table file exactly as the Tavisto log viewer's table does. Texts are printed as\n"
-    "UTF-8; texts that are not valid UTF-8 are read as Windows-1252.\n"
-    "  dump     prints a JSON array of the field names, then one JSON array per record holding\n"
-    "           each field's text as the viewer shows it (numbers and Booleans as JSON values,\n"
-    "           no value as null)\n"
-    "  count    prints the number of records\n"
-    "  lines    prints the table as lines of text, one JSON string per line: the header line\n"
-    "           (the field names joined by the separator) when the table has one, then every\n"
-    "           row exactly as stored in the file, quotes kept\n"
-    "  row      prints row INDEX (from 0; a negative INDEX is the last row) exactly as stored,\n"
-    "           or only its column COLUMN (from 0, in file order, quotes kept), as one JSON\n"
-    "           string; a COLUMN outside 0 to 120 prints \"<ERROR>\"\n"
-    "  save-as  writes the header line and every row to OUT, each line ending in CR LF;\n"
-    "           missing folders of OUT are created, and an existing OUT is replaced safely\n"
-    "           (its mode kept, a link followed); prints nothing\n"
-    "\n"
-    "options (the defaults are the viewer's log table):\n"
-    "  --fields DEF        field definitions (default \"KALU:$255;DATUM:@;ANWENDUNG:$255;"
-    "BENUTZER:$255\",\n"
-    "                      with KALU read through a field of size 80)\n"
-    "  --separator C       field separator, one character or \"tab\" (default \";\")\n"
-    "  --no-header         the first line is a record, not the header row\n"
-    "  --validate-header   map the fields by the names in the header row\n"
-    "  --backslash         backslash escapes inside quoted fields\n"
-    "  --extended-header   lines: the first line is the field definitions, not the names\n"
-    "\n"
-    "Exit status: 0 done, 1 the table could not be read (the message is on stderr),\n"
-    "2 the command line was not understood.\n";
 
 namespace {
 
@@ -55,6 +22,8 @@ Command CommandOf(const std::string& word) {
     if (word == "lines") return Command::Lines;
     if (word == "row") return Command::Row;
     if (word == "save-as") return Command::SaveAs;
+    if (word == "prune") return Command::Prune;
+    if (word == "append") return Command::Append;
     throw UsageError("unknown command: " + word);
 }
 
@@ -67,6 +36,49 @@ int NumberOf(const std::string& text, const char* what) {
     return value;
 }
 
+bool IsOption(const std::string& word) {
+    return word.size() > 2 && word.starts_with("--");
+}
+
+// "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss", naming a day that exists.
+TDateTime DateOf(const std::string& text) {
+    const std::string_view pattern = "dddd-dd-dd dd:dd:dd";
+    bool matches = text.size() == 10 || text.size() == pattern.size();
+    for (std::size_t i = 0; matches && i < text.size(); ++i) {
+        matches = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                    : text[i] == pattern[i];
+    }
+    const TDateTime value = matches ? ParseDateTimeText(text) : 0;
+    if (value <= 1.0) {
+        throw UsageError("DATE must be \"yyyy-mm-dd\" or \"yyyy-mm-dd hh:nn:ss\": " + text);
+    }
+    return value;
+}
+
+// The words after FILE that the command takes before its options; the index of the first
+// word after them.
+std::size_t ReadCommandWords(const std::vector<std::string>& arguments, Options& options) {
+    std::size_t i = 2;
+    const auto next = [&](const char* what) -> const std::string& {
+        if (i == arguments.size()) throw UsageError(std::string("missing ") + what);
+        return arguments[i++];
+    };
+    if (options.Action == Command::Row) {
+        options.RowIndex = NumberOf(next("INDEX"), "INDEX");
+        if (i < arguments.size() && !IsOption(arguments[i])) {
+            options.Column = NumberOf(arguments[i++], "COLUMN");
+        }
+    } else if (options.Action == Command::SaveAs) {
+        options.OutFile = next("OUT");
+    } else if (options.Action == Command::Append) {
+        while (i < arguments.size() && !IsOption(arguments[i])) {
+            options.Values.push_back(arguments[i++]);
+        }
+        if (options.Values.empty()) throw UsageError("missing VALUE");
+    }
+    return i;
+}
+
 }  // namespace
 
 Options ParseArguments(const std::vector<std::string>& arguments) {
@@ -77,18 +89,7 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) throw UsageError("a command and a file are needed");
     options.Action = CommandOf(arguments[0]);
     options.FileName = arguments[1];
-    std::size_t i = 2;
-    if (options.Action == Command::Row) {
-        if (i == arguments.size()) throw UsageError("row needs an INDEX");
-        options.RowIndex = NumberOf(arguments[i++], "INDEX");
-        if (i < arguments.size() && !arguments[i].starts_with("--")) {
-            options.Column = NumberOf(arguments[i++], "COLUMN");
-        }
-    } else if (options.Action == Command::SaveAs) {
-        if (i == arguments.size()) throw UsageError("save-as needs an OUT file");
-        options.OutFile = arguments[i++];
-    }
-    for (; i < arguments.size(); ++i) {
+    for (std::size_t i = ReadCommandWords(arguments, options); i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
         if (option == "--fields" && hasValue) {
@@ -104,9 +105,19 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             options.EnquoteBackslash = true;
         } else if (option == "--extended-header" && options.Action == Command::Lines) {
             options.ExtendedHeader = true;
+        } else if (option == "--before" && hasValue && options.Action == Command::Prune) {
+            options.Before = DateOf(arguments[++i]);
+        } else if (option == "--backups" && hasValue && ChangesTheFile(options.Action)) {
+            options.Backups = NumberOf(arguments[++i], "N");
+            if (options.Backups < 0) throw UsageError("N must not be negative");
+        } else if (option == "--unique-key" && hasValue && options.Action == Command::Append) {
+            options.UniqueKey = arguments[++i];
         } else {
             throw UsageError("unknown option or missing value: " + option);
         }
+    }
+    if (options.Action == Command::Prune && options.Before == 0) {
+        throw UsageError("prune needs --before DATE");
     }
     return options;
 }

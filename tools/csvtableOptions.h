@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DateTime.h"
+
 namespace tavisto::csvtable {
 
 // The viewer's log table.
@@ -16,7 +18,12 @@ inline constexpr int kLogKaluFieldSize = 80;
 
 extern const char* const kUsage;
 
-enum class Command { Help, Dump, Count, Lines, Row, SaveAs };
+enum class Command { Help, Dump, Count, Lines, Row, SaveAs, Prune, Append };
+
+// Whether the command writes the table file back.
+inline bool ChangesTheFile(Command command) {
+    return command == Command::Prune || command == Command::Append;
+}
 
 struct Options {
     Command Action = Command::Help;
@@ -34,6 +41,13 @@ struct Options {
     int Column = -1;
     // save-as: the file written.
     std::string OutFile;
+    // prune: entries before this date and time go.
+    TDateTime Before = 0;
+    // prune and append: backup slots (AutoBackupCount).
+    int Backups = 0;
+    // append: one value per field, and the key fields that must stay unique (empty: none).
+    std::vector<std::string> Values;
+    std::string UniqueKey;
 };
 
 // A command line that csvtable does not understand.

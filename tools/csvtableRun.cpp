@@ -8,6 +8,7 @@
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
 #include "platform/FileSystem.h"
+#include "tools/csvtableEdit.h"
 #include "tools/csvtableJson.h"
 
 namespace tavisto::csvtable {
@@ -27,8 +28,18 @@ void Configure(TCsvDataSet& table, const Options& options) {
     table.SetHasHeaderRow(options.HasHeaderRow);
     table.SetValidateHeaderRow(options.ValidateHeaderRow);
     table.SetEnquoteBackslash(options.EnquoteBackslash);
-    table.SetReadOnly(true);
     table.SetFileName(options.FileName);
+    if (ChangesTheFile(options.Action)) {
+        // Every field at its defined size: a value is written whole or refused.
+        table.SetAutoBackupCount(options.Backups);
+        table.SetWritesOnlyUnchangedFile(true);
+        if (!options.UniqueKey.empty()) {
+            table.SetCsvKeyDef(options.UniqueKey);
+            table.SetCsvUniqueKeys(true);
+        }
+        return;
+    }
+    table.SetReadOnly(true);
     if (!options.FieldsGiven) AddLogFields(table);
 }
 
@@ -93,13 +104,14 @@ void PrintLines(TCsvDataSet& table, const Options& options, std::ostream& out) {
 
 }  // namespace
 
-void RunCommand(const Options& options, std::ostream& out) {
+void RunCommand(const Options& options, std::ostream& out, const TFileCalls& calls) {
     // The table opens a missing file as an empty table; here that would hide a mistyped name.
     if (!FileExists(options.FileName)) {
         throw EInOutError("Cannot open file \"" + options.FileName + "\". No such file");
     }
     TCsvDataSet table;
     Configure(table, options);
+    table.SetFileCalls(calls);
     table.Open();
     switch (options.Action) {
         case Command::Count:
@@ -117,6 +129,12 @@ void RunCommand(const Options& options, std::ostream& out) {
             break;
         case Command::SaveAs:
             table.SaveTableAs(options.OutFile);
+            break;
+        case Command::Prune:
+            Prune(table, options, out);
+            break;
+        case Command::Append:
+            Append(table, options);
             break;
         default:
             Dump(table, out);

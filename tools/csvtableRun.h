@@ -2,12 +2,15 @@
 
 #include <ostream>
 
+#include "platform/ReplacingFile.h"
 #include "tools/csvtableOptions.h"
 
 namespace tavisto::csvtable {
 
-// Opens the table file as options say and writes the dump or the count to out. Raises the
-// engine's errors, and EInOutError for a file that is not there.
-void RunCommand(const Options& options, std::ostream& out);
+// Opens the table file as options say and runs the command, printing to out. Raises the
+// engine's errors, EInOutError for a file that is not there, and UsageError for values that do
+// not fit the table. calls are the system calls by which files are written.
+void RunCommand(const Options& options, std::ostream& out,
+                const TFileCalls& calls = SystemFileCalls());
 
 }  // namespace tavisto::csvtable

@@ -90,7 +90,6 @@ public:
     using TCustomCsvDataSet::PostRecord;
     using TCustomCsvDataSet::RaiseError;
     using TCustomCsvDataSet::RaiseErrorCode;
-    using TCustomCsvDataSet::SetFileCalls;
     using TCustomCsvDataSet::Rows;
     using TDataSet::ActiveBuffer;
 };

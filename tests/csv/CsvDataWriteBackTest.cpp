@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -159,6 +160,36 @@ TEST_F(WriteBack, AFileTheUserMayNotWriteIsNotReplaced) {
     if (outcome == 3) GTEST_SKIP() << "cannot become an ordinary user here";
     EXPECT_EQ(outcome, 0) << "1: replaced, 2: another message or Changed cleared";
     EXPECT_EQ(ReadBytes(file_), old_);
+}
+
+TEST_F(WriteBack, AFileChangedSinceTheOpenIsReplacedOnlyWhenThatIsAllowed) {
+    const auto table = ChangedTable(file_);
+    table->SetWritesOnlyUnchangedFile(true);
+    std::ofstream(file_, std::ios::binary | std::ios::app) << "late;entry\r\n";
+    try {
+        table->Close();
+        FAIL() << "replaced a file that another program changed";
+    } catch (const ECsvDataSetError& error) {
+        EXPECT_EQ(error.Message(), "Unable to write to csv file " + file_ +
+                                       ": The file was changed by another program since it "
+                                       "was read");
+    }
+    EXPECT_EQ(ReadBytes(file_), old_ + "late;entry\r\n");
+    EXPECT_TRUE(table->Changed());
+
+    table->SetWritesOnlyUnchangedFile(false);
+    table->Close();
+    EXPECT_EQ(ReadBytes(file_).find("late;entry"), std::string::npos) << "the default replaces";
+
+    // The table's own write-back is no change by another program.
+    const auto again = ChangedTable(file_);
+    again->SetWritesOnlyUnchangedFile(true);
+    again->FlushToFile();
+    again->Edit();
+    again->FieldByName("K").SetAsString("twice");
+    again->Post();
+    again->Close();
+    EXPECT_EQ(ReadBytes(file_).substr(0, 11), "K;V\r\ntwice;");
 }
 
 // ---- Edits within the loader's line limit

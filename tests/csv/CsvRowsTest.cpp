@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,45 @@ TEST_F(CsvRowsTest, DeleteAndIndexOfFollowTheList) {
     EXPECT_EQ(rows_.IndexOfRow(nullptr), -1);
     rows_.DeleteRow(1);
     EXPECT_EQ(rows_.IndexOfRow(third), -1);
+}
+
+// Deleting from the front takes a shortcut; every mix of edits must still follow a plain list.
+TEST_F(CsvRowsTest, DeletesInsertsAndReplacesAnywhereFollowAPlainList) {
+    std::mt19937 random(4711);
+    std::vector<std::string> model;
+    int next = 0;
+    const auto add = [&] {
+        const std::string name = "r" + std::to_string(next++);
+        rows_.AddLine(name + ";x", 0, false);
+        model.push_back(name);
+    };
+    for (int i = 0; i < 300; ++i) add();
+    for (int step = 0; step < 3000; ++step) {
+        const int count = static_cast<int>(model.size());
+        const int at = count == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(count));
+        const int what = static_cast<int>(random() % 10);
+        if (what < 4 && count > 0) {
+            // Mostly the front, as a prune of the oldest rows deletes.
+            const int index = what < 2 ? std::min(count - 1, at % 3) : at;
+            rows_.DeleteRow(index);
+            model.erase(model.begin() + index);
+        } else if (what < 6) {
+            const std::string name = "i" + std::to_string(next++);
+            rows_.InsertRow(at, Record({name, "y"}, 0).get());
+            model.insert(model.begin() + at, name);
+        } else if (what < 7 && count > 0) {
+            const std::string name = "p" + std::to_string(next++);
+            rows_.ReplaceRow(at, Record({name, "z"}, 0).get());
+            model[static_cast<std::size_t>(at)] = name;
+        } else {
+            add();
+        }
+        ASSERT_EQ(rows_.Count(), static_cast<int>(model.size())) << "step " << step;
+    }
+    EXPECT_EQ(FirstColumns(), model);
+    while (rows_.Count() > 0) rows_.DeleteRow(0);
+    add();
+    EXPECT_EQ(FirstColumns(), std::vector<std::string>{model.back()});
 }
 
 TEST_F(CsvRowsTest, ClearRowsEmptiesTheListAndLoadingStartsAfresh) {

@@ -1,0 +1,189 @@
+// csvtable prune and append: the log changed through the framework and written back safely.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "CsvDataTestSupport.h"
+#include "CsvTableProgram.h"
+#include "csv/CsvErrors.h"
+#include "tools/csvtableRun.h"
+
+namespace tavisto {
+namespace {
+
+using csvtest::ReadBytes;
+namespace fs = std::filesystem;
+
+// Entries before noon of 2006-01-01, one without a date and one with a date that is no date;
+// mixed line ends, a quoted KALU over two lines and a Windows-1252 umlaut.
+const std::string kHeader = "KALU;DATUM;ANWENDUNG;BENUTZER";
+const std::string kOld1 = "old1;2005-12-31 23:59:59;Abrechnung;weber";
+const std::string kOld2 = "\"old 2\r\nzweite Zeile\";2006-01-01 11:59:59;Materialpr\xFC" "fung;m";
+const std::string kNoon = "noon;2006-01-01 12:00:00;Zeiterfassung;M\xFCller";
+const std::string kEmpty = "\"leer; ohne Datum\";;Abrechnung;x";
+const std::string kGarbage = "kaputt;gestern;Abrechnung;y";
+const std::string kLater = "later;2007-03-04 05:06:07;Abrechnung;z";
+const std::string kLog = kHeader + "\n" + kOld1 + "\r\n" + kNoon + "\r" + kOld2 + "\n" + kEmpty +
+                         "\r\n" + kGarbage + "\n" + kLater;
+
+class CsvTableEdit : public CsvTableProgram {
+protected:
+    std::string WriteLog(const std::string& bytes = kLog) {
+        return folder_.Write("kalulog.csv", bytes);
+    }
+};
+
+TEST_F(CsvTableEdit, PruneDeletesOlderEntriesAndWritesTheRestAsStored) {
+    const std::string file = WriteLog();
+    ::chmod(file.c_str(), 0640);
+    const std::string link = folder_.File("link.csv");
+    fs::create_symlink(file, link);
+    const Outcome outcome = Run({"prune", link, "--before", "2006-01-01 12:00:00"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "deleted 2, kept 4\n");
+    EXPECT_EQ(outcome.Err, "");
+    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kNoon + "\r\n" + kEmpty + "\r\n" + kGarbage +
+                                   "\r\n" + kLater + "\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    struct stat status {};
+    ::stat(file.c_str(), &status);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"kalulog.csv", "link.csv"}));
+}
+
+TEST_F(CsvTableEdit, PruneWithNothingToDeleteLeavesTheFileUntouched) {
+    const std::string file = WriteLog();
+    const auto written = fs::last_write_time(file);
+    const Outcome outcome = Run({"prune", file, "--before", "2005-01-01", "--backups", "3"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "deleted 0, kept 6\n");
+    EXPECT_EQ(ReadBytes(file), kLog);
+    EXPECT_EQ(fs::last_write_time(file), written);
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"kalulog.csv"}) << "no backup either";
+}
+
+TEST_F(CsvTableEdit, PruneBackupsFollowTheRingOfTenWithOneGap) {
+    for (int run = 1; run <= 11; ++run) {
+        const std::string file = WriteLog(kHeader + "\r\n" + kOld1 + "\r\nrun " +
+                                          std::to_string(run) + ";2020-01-01;A;b\r\n");
+        const Outcome outcome = Run({"prune", file, "--before", "2006-01-01", "--backups", "3"});
+        ASSERT_EQ(outcome.Out, "deleted 1, kept 1\n") << outcome.Err;
+    }
+    std::set<std::string> expected;
+    for (const int n : {0, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        expected.insert("kalulog.csv." + std::to_string(n) + ".bak");
+    }
+    std::set<std::string> backups;
+    for (const auto& entry : fs::directory_iterator(folder_.Path() / "Backup")) {
+        backups.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(backups, expected);
+    EXPECT_EQ(ReadBytes(folder_.File("Backup/kalulog.csv.0.bak")),
+              kHeader + "\r\n" + kOld1 + "\r\nrun 11;2020-01-01;A;b\r\n")
+        << "the newest backup holds the file as it was before the last prune";
+}
+
+TEST_F(CsvTableEdit, CommandLinesThatCannotBeCarriedOutChangeNothing) {
+    const std::string file = WriteLog();
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"prune", file, "--before", "2006-02-30"},
+             {"prune", file, "--before", "1.1.2006"},
+             {"prune", file, "--before", "2006-01-01 25:00:00"},
+             {"prune", file},
+             {"prune", file, "--before", "2006-01-01", "--backups", "-1"},
+             {"append", file},
+             {"append", file, "only", "two"},
+             {"dump", file, "--before", "2006-01-01"},
+         }) {
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
+        EXPECT_NE(outcome.Err.find("usage: csvtable"), std::string::npos);
+    }
+    EXPECT_EQ(ReadBytes(file), kLog);
+}
+
+TEST_F(CsvTableEdit, AppendedValuesAreQuotedAsTheEngineQuotesAndReadBackEqual) {
+    const std::string file = WriteLog(kHeader + "\r\n" + kLater + "\r\n");
+    const std::string kalu = "Los 7; Vertrag \"Rahmen\"\r\nzweite Zeile";
+    const Outcome outcome = Run({"append", file, kalu, "2024-02-29 08:09:10", "", "wagner"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "");
+    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kLater +
+                                   "\r\n\"Los 7; Vertrag \"\"Rahmen\"\"\r\nzweite Zeile\";"
+                                   "2024-02-29 08:09:10;;wagner\r\n");
+    EXPECT_EQ(Run({"dump", file, "--fields", "KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255"})
+                  .Out,
+              "[\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n"
+              "[\"later\",\"2007-03-04 05:06:07\",\"Abrechnung\",\"z\"]\n"
+              "[\"Los 7; Vertrag \\\"Rahmen\\\"\\r\\nzweite Zeile\",\"2024-02-29 08:09:10\","
+              "\"\",\"wagner\"]\n");
+}
+
+TEST_F(CsvTableEdit, RefusedEntriesLeaveTheFileAsItWas) {
+    const std::string file = WriteLog();
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"append", file, "noon", "", "A", "b", "--unique-key", "KALU"},
+         file + " - Key is not unique "},
+        {{"append", file, "n", "2006-13-01", "A", "b"}, "DATUM: not a date and time: 2006-13-01"},
+        {{"append", file, std::string(256, 'k'), "", "A", "b"},
+         "KALU: longer than the field's 255 characters"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.Status, 1);
+        EXPECT_EQ(outcome.Err, c.message + "\n");
+    }
+    EXPECT_EQ(ReadBytes(file), kLog);
+    const Outcome unique = Run({"append", file, "new", "", "A", "b", "--unique-key", "KALU"});
+    EXPECT_EQ(unique.Status, 0) << unique.Err;
+    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kOld1 + "\r\n" + kNoon + "\r\n" + kOld2 + "\r\n" +
+                                   kEmpty + "\r\n" + kGarbage + "\r\n" + kLater +
+                                   "\r\nnew;;A;b\r\n");
+}
+
+// Another program appends to the log while the command writes: the write must not cut it back.
+class AppendingWriter : public TFileCalls {
+public:
+    explicit AppendingWriter(std::string log) : log_(std::move(log)) {}
+    int Sync(int descriptor) const override {
+        std::ofstream(log_, std::ios::binary | std::ios::app) << "suite;2026-12-12 10:00:00;A;b\r\n";
+        return TFileCalls::Sync(descriptor);
+    }
+
+private:
+    std::string log_;
+};
+
+TEST_F(CsvTableEdit, AFileThatGrewDuringTheCommandIsNotReplaced) {
+    const std::string file = WriteLog();
+    for (const char* command : {"prune", "append"}) {
+        csvtable::Options options;
+        options.Action = std::string(command) == "prune" ? csvtable::Command::Prune
+                                                         : csvtable::Command::Append;
+        options.FileName = file;
+        options.Before = 40000;
+        options.Values = {"x", "", "A", "b"};
+        const std::string before = ReadBytes(file);
+        std::ostringstream out;
+        try {
+            csvtable::RunCommand(options, out, AppendingWriter(file));
+            ADD_FAILURE() << command << " replaced the file";
+        } catch (const ECsvDataSetError& error) {
+            EXPECT_EQ(error.Message(), "Unable to write to csv file " + file +
+                                           ": The file was changed by another program since "
+                                           "it was read");
+        }
+        EXPECT_EQ(ReadBytes(file), before + "suite;2026-12-12 10:00:00;A;b\r\n") << command;
+        EXPECT_EQ(folder_.Names(), std::set<std::string>{"kalulog.csv"});
+    }
+}
+
+}  // namespace
+}  // namespace tavisto
