@@ -34,8 +34,8 @@
 #include "csv/CsvRows.h"
 #include "csv/CsvStream.h"
 #include "db/DataSet.h"
-#include "platform/StringList.h"
 #include "platform/Locale.h"
+#include "platform/StringList.h"
 
 namespace tavisto {
 

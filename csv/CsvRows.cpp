@@ -77,8 +77,8 @@ void TCsvRows::ReplaceRow(int index, const std::byte* block) {
     const std::size_t size = ArenaSize(view.ColumnCount, view.Text.size());
     CsvRowArena::Ref& ref = rows_[first_ + static_cast<std::size_t>(index)];
     if (size > ArenaSize(old.ColumnCount, old.Text.size())) ref = arena_.Allocate(size);
-    CsvStoredRow::Create(arena_.At(ref), view.Text, view.Slots, view.ColumnCount,
-                         header.RowIndex, header.RowChanged != 0);
+    CsvStoredRow::Create(arena_.At(ref), view.Text, view.Slots, view.ColumnCount, header.RowIndex,
+                         header.RowChanged != 0);
 }
 
 void TCsvRows::FetchRow(int index, std::byte* block) const {

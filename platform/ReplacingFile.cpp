@@ -206,8 +206,7 @@ void TReplacingFile::CloseTemporary() {
     descriptor_ = -1;
 }
 
-void CopyFileSafely(const std::string& source, const std::string& target,
-                    const TFileCalls& calls) {
+void CopyFileSafely(const std::string& source, const std::string& target, const TFileCalls& calls) {
     const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (input < 0 || ::fstat(input, &status) != 0) {
@@ -239,8 +238,7 @@ void CopyFileSafely(const std::string& source, const std::string& target,
 }
 
 void TReplacingFile::Fail(int error) const {
-    throw EInOutError("Cannot write file \"" + target_ + "\". " + ReasonOf(error),
-                      ReasonOf(error));
+    throw EInOutError("Cannot write file \"" + target_ + "\". " + ReasonOf(error), ReasonOf(error));
 }
 
 }  // namespace tavisto

@@ -62,8 +62,8 @@ void Prune(TCsvDataSet& table, const Options& options, std::ostream& out) {
 void Append(TCsvDataSet& table, const Options& options) {
     const int fields = table.Fields().Count();
     if (static_cast<int>(options.Values.size()) != fields) {
-        throw UsageError("append needs one VALUE per field: " + std::to_string(fields) +
-                         ", not " + std::to_string(options.Values.size()));
+        throw UsageError("append needs one VALUE per field: " + std::to_string(fields) + ", not " +
+                         std::to_string(options.Values.size()));
     }
     table.Append();
     try {

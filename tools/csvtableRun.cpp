@@ -121,10 +121,9 @@ void RunCommand(const Options& options, std::ostream& out, const TFileCalls& cal
             PrintLines(table, options, out);
             break;
         case Command::Row:
-            out << JsonString(DisplayUtf8(options.Column < 0
-                                              ? table.RowText(options.RowIndex)
-                                              : table.RowItemText(options.RowIndex,
-                                                                  options.Column)))
+            out << JsonString(DisplayUtf8(
+                       options.Column < 0 ? table.RowText(options.RowIndex)
+                                          : table.RowItemText(options.RowIndex, options.Column)))
                 << '\n';
             break;
         case Command::SaveAs:

@@ -67,7 +67,8 @@ protected:
 
 TEST_F(LineTable, HeaderLineIsTheFieldNamesOrTheDefinitions) {
     TestTable log;
-    csvtest::ConfigureLogTable(log, folder_.Write("kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\r\n"));
+    csvtest::ConfigureLogTable(log,
+                               folder_.Write("kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\r\n"));
     log.Open();
     EXPECT_EQ(log.BuildHeaderLine(), "KALU;DATUM;ANWENDUNG;BENUTZER");
     TStringList lines;
@@ -172,7 +173,9 @@ TEST_F(LineTable, FailuresOfTheLineOperations) {
     EXPECT_EQ(MessageOf([&] { table_.AppendRowsFromLines(TStringList()); }),
               "List index out of bounds (0)");
     const std::string tooLong(kMaxLineLength + 1, 'z');
-    EXPECT_EQ(MessageOf([&] { table_.AppendRowsFromLines(ListOf({"K;V", "f;1", tooLong, "g;2"})); }),
+    EXPECT_EQ(MessageOf([&] {
+                  table_.AppendRowsFromLines(ListOf({"K;V", "f;1", tooLong, "g;2"}));
+              }),
               "CSV string is too long: " + std::string(40, 'z') + "...");
     EXPECT_EQ(table_.RowText(-1), "f;1") << "the rows before the error stay";
     EXPECT_EQ(MessageOf([&] { table_.LoadRowsFromLines(TStringList()); }),

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 class WriteBack : public testing::Test {
 protected:
     void SetUp() override {
-        for (int i = 0; i < 300; ++i) old_ += "row" + std::to_string(i) + ";" + std::string(60, 'v') + "\r\n";
+        for (int i = 0; i < 300; ++i)
+            old_ += "row" + std::to_string(i) + ";" + std::string(60, 'v') + "\r\n";
         file_ = folder_.Write("t.csv", old_);
     }
     // A table on the file with one changed row, not yet written back.
@@ -151,8 +152,8 @@ TEST_F(WriteBack, AFileTheUserMayNotWriteIsNotReplaced) {
         try {
             table->Close();
         } catch (const ECsvDataSetError& error) {
-            const bool told = error.Message() ==
-                              "Unable to write to csv file " + file_ + ": Permission denied";
+            const bool told =
+                error.Message() == "Unable to write to csv file " + file_ + ": Permission denied";
             return told && table->Changed() ? 0 : 2;
         }
         return 1;
@@ -209,8 +210,8 @@ TEST(WriteBackLimit, AnEditThatWouldMakeTheLineTooLongIsRefusedAndChangesNothing
         table.FieldByName("K").SetAsString(tooLong);
         FAIL() << "accepted a line of " << kMaxLineLength + 1 << " characters";
     } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "CSV string is too long: " + tooLong + ";" +
-                                       std::string(27, 'v') + "...");
+        EXPECT_EQ(error.Message(),
+                  "CSV string is too long: " + tooLong + ";" + std::string(27, 'v') + "...");
     }
     EXPECT_EQ(table.FieldByName("K").AsString(), "a");
     table.FieldByName("K").SetAsString(std::string(11, 'b'));

@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 // mixed line ends, a quoted KALU over two lines and a Windows-1252 umlaut.
 const std::string kHeader = "KALU;DATUM;ANWENDUNG;BENUTZER";
 const std::string kOld1 = "old1;2005-12-31 23:59:59;Abrechnung;weber";
-const std::string kOld2 = "\"old 2\r\nzweite Zeile\";2006-01-01 11:59:59;Materialpr\xFC" "fung;m";
+const std::string kOld2 =
+    "\"old 2\r\nzweite Zeile\";2006-01-01 11:59:59;Materialpr\xFC"
+    "fung;m";
 const std::string kNoon = "noon;2006-01-01 12:00:00;Zeiterfassung;M\xFCller";
 const std::string kEmpty = "\"leer; ohne Datum\";;Abrechnung;x";
 const std::string kGarbage = "kaputt;gestern;Abrechnung;y";
@@ -115,8 +117,7 @@ TEST_F(CsvTableEdit, AppendedValuesAreQuotedAsTheEngineQuotesAndReadBackEqual) {
     EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kLater +
                                    "\r\n\"Los 7; Vertrag \"\"Rahmen\"\"\r\nzweite Zeile\";"
                                    "2024-02-29 08:09:10;;wagner\r\n");
-    EXPECT_EQ(Run({"dump", file, "--fields", "KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255"})
-                  .Out,
+    EXPECT_EQ(Run({"dump", file, "--fields", "KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255"}).Out,
               "[\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n"
               "[\"later\",\"2007-03-04 05:06:07\",\"Abrechnung\",\"z\"]\n"
               "[\"Los 7; Vertrag \\\"Rahmen\\\"\\r\\nzweite Zeile\",\"2024-02-29 08:09:10\","
@@ -153,7 +154,8 @@ class AppendingWriter : public TFileCalls {
 public:
     explicit AppendingWriter(std::string log) : log_(std::move(log)) {}
     int Sync(int descriptor) const override {
-        std::ofstream(log_, std::ios::binary | std::ios::app) << "suite;2026-12-12 10:00:00;A;b\r\n";
+        std::ofstream(log_, std::ios::binary | std::ios::app)
+            << "suite;2026-12-12 10:00:00;A;b\r\n";
         return TFileCalls::Sync(descriptor);
     }
 
@@ -165,8 +167,8 @@ TEST_F(CsvTableEdit, AFileThatGrewDuringTheCommandIsNotReplaced) {
     const std::string file = WriteLog();
     for (const char* command : {"prune", "append"}) {
         csvtable::Options options;
-        options.Action = std::string(command) == "prune" ? csvtable::Command::Prune
-                                                         : csvtable::Command::Append;
+        options.Action =
+            std::string(command) == "prune" ? csvtable::Command::Prune : csvtable::Command::Append;
         options.FileName = file;
         options.Before = 40000;
         options.Values = {"x", "", "A", "b"};

@@ -36,7 +36,8 @@ protected:
         const std::string err = outputs_.File("err.txt");
         command += " >" + Quoted(out) + " 2>" + Quoted(err);
         const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, csvtest::ReadBytes(out), csvtest::ReadBytes(err)};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, csvtest::ReadBytes(out),
+                csvtest::ReadBytes(err)};
 #else
         (void)arguments;
         return {};

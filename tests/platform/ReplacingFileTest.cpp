@@ -1,8 +1,6 @@
 // Replacing a file's contents: what the new file keeps of the old one, and what a failure at
 // each step leaves behind.
 
-#include "platform/ReplacingFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "platform/ReplacingFile.h"
 #include "tests/ChildProcess.h"
 #include "tests/FailingFileCalls.h"
 

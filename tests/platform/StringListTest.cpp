@@ -1,11 +1,11 @@
-#include "platform/StringList.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "platform/StringList.h"
 
 namespace tavisto {
 namespace {
