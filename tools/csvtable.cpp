@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     try {
-        RunCommand(options, std::cout);
+        RunCommand(options, std::cout, std::cerr);
     } catch (const std::bad_alloc&) {
         std::cerr << "Out of memory\n";
         return 1;

@@ -21,9 +21,11 @@ const char* const kUsage =
     "  --no-header         the first line is a record, not the header row\n"
     "  --validate-header   map the fields by the names in the header row\n"
     "  --backslash         backslash escapes inside quoted fields\n"
+    "  --skip-bad-lines    skip lines over 16382 characters or 120 columns instead of failing;\n"
+    "                      their number and the first one's line number go to stderr\n"
     "\n"
-    "Exit status: 0 done, 1 the table could not be read (the message is on stderr),\n"
-    "2 the command line was not understood.\n";
+    "Exit status: 0 done (also with lines skipped), 1 the table could not be read (the message\n"
+    "is on stderr), 2 the command line was not understood.\n";
 
 namespace {
 
@@ -63,6 +65,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             options.ValidateHeaderRow = true;
         } else if (option == "--backslash") {
             options.EnquoteBackslash = true;
+        } else if (option == "--skip-bad-lines") {
+            options.SkipBadLines = true;
         } else {
             throw UsageError("unknown option or missing value: " + option);
         }

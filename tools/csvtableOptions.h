@@ -27,6 +27,7 @@ struct Options {
     bool HasHeaderRow = true;
     bool ValidateHeaderRow = false;
     bool EnquoteBackslash = false;
+    bool SkipBadLines = false;
 };
 
 // A command line that csvtable does not understand.

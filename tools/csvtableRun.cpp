@@ -27,6 +27,7 @@ void Configure(TCsvDataSet& table, const Options& options) {
     table.SetHasHeaderRow(options.HasHeaderRow);
     table.SetValidateHeaderRow(options.ValidateHeaderRow);
     table.SetEnquoteBackslash(options.EnquoteBackslash);
+    table.SetSkipBadLines(options.SkipBadLines);
     table.SetReadOnly(true);
     table.SetFileName(options.FileName);
     if (!options.FieldsGiven) AddLogFields(table);
@@ -85,7 +86,7 @@ void Dump(TCsvDataSet& table, std::ostream& out) {
 
 }  // namespace
 
-void RunCommand(const Options& options, std::ostream& out) {
+void RunCommand(const Options& options, std::ostream& out, std::ostream& err) {
     // The table opens a missing file as an empty table; here that would hide a mistyped name.
     if (!FileExists(options.FileName)) {
         throw EInOutError("Cannot open file \"" + options.FileName + "\". No such file");
@@ -93,6 +94,11 @@ void RunCommand(const Options& options, std::ostream& out) {
     TCsvDataSet table;
     Configure(table, options);
     table.Open();
+    const TCustomCsvDataSet::TSkippedLines& skipped = table.SkippedLines();
+    if (skipped.Count > 0) {
+        err << "csvtable: " << skipped.Count << (skipped.Count == 1 ? " line" : " lines")
+            << " skipped (first: line " << skipped.FirstLine << ")\n";
+    }
     if (options.Action == Command::Count) {
         out << table.RecordCount() << '\n';
     } else {
