@@ -101,10 +101,11 @@ void WaitForPaint(QWidget* widget) {
 // A log window whose dialogs only count, so that a benchmark never waits for a user.
 std::unique_ptr<TformLogfile> NewWindow(int& dialogs) {
     auto window = std::make_unique<TformLogfile>();
-    window->SetMessageDlg([&dialogs](const QString&, TMsgDlgType, TMsgDlgButtons, int) {
-        ++dialogs;
-        return mrOk;
-    });
+    window->SetMessageDlg(
+        [&dialogs](const QString&, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgButtons) {
+            ++dialogs;
+            return mrOk;
+        });
     window->SetErrorBox([&dialogs](const QString&) { ++dialogs; });
     return window;
 }

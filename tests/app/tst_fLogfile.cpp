@@ -17,6 +17,7 @@ private Q_SLOTS:
     void tabOrder();
     void keysClose_data();
     void keysClose();
+    void enterAfterLoeschenCloses();
     void missingLog_data();
     void missingLog();
     void clearOnClosedTable_data();
@@ -131,6 +132,25 @@ void TestLogWindowFrame::keysClose() {
     QVERIFY(fixture.dialogs.empty());
 }
 
+// "Löschen" keeps the focus after its question; Enter then still means "Schließen" and never
+// asks again.
+void TestLogWindowFrame::enterAfterLoeschenCloses() {
+    LogWindowFixture fixture;
+    fixture.WriteLog({"a;2006-01-01 00:00:00;b;c"});
+    TformLogfile& window = fixture.Shown();
+    QApplication::setActiveWindow(&window);
+    fixture.answers = {mrNo};
+    QTest::mouseClick(&window.ElPopupButton1, Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(QApplication::focusWidget(), &window.ElPopupButton1);
+    QVERIFY(window.btnClose.isDefault());
+    QVERIFY(!window.ElPopupButton1.isDefault());
+    QTest::keyClick(&window.ElPopupButton1, Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QVERIFY(!window.isVisible());
+    QVERIFY(QFile::exists(fixture.LogPath()));
+}
+
 void TestLogWindowFrame::missingLog_data() {
     QTest::addColumn<QString>("configName");
     QTest::addColumn<bool>("folderInstead");
@@ -177,6 +197,7 @@ void TestLogWindowFrame::clearOnClosedTable() {
     QCOMPARE(fixture.dialogs[0].text, QStringLiteral("Soll das Logfile gelöscht werden?"));
     QCOMPARE(fixture.dialogs[0].type, TMsgDlgType::mtWarning);
     QCOMPARE(fixture.dialogs[0].buttons, mbYes | mbNo | mbCancel);
+    QCOMPARE(fixture.dialogs[0].defaultButton, mbNo);
     QVERIFY(fixture.errorBoxes.isEmpty());
     QVERIFY(!QFile::exists(fixture.LogPath()));
 }
