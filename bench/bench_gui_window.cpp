@@ -3,8 +3,9 @@
 // the window not shown):
 //   show_vs_open        from FormShow to the grid's first painted page (target <= 1.5)
 //   sort_vs_open        a click on a header until the sorted page is painted: "Datum" (column
-//                       1, target <= 2), the log's own order; "Benutzer" (column 3), the rows
-//                       all reordered
+//                       1, target <= 2), the log's own order; "Benutzer" (column 3, target
+//                       <= 3), a dozen names collated, the rows all reordered; "Kalu" (column
+//                       0, no target), nearly every text distinct and collated
 //   last_vs_open        Last from the first row until the last page is painted
 //   last_vs_page        the same against scrolling to rows never read before (one page read);
 //                       the target is "instant": below 1
@@ -203,6 +204,7 @@ BENCHMARK(BM_SortColumn)
     ->ArgName("column")
     ->Arg(1)
     ->Arg(3)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void navigatorButtons();
     void wheelNotch();
     void datumSortsGridOnly();
+    void benutzerSortsInGermanOrder();
     void clearAnsweredNoOrCancel_data();
     void clearAnsweredNoOrCancel();
     void clearAnsweredYes();
@@ -232,6 +233,26 @@ void TestLogWindow::datumSortsGridOnly() {
     window.csvLogfile.MoveBy(10);
     QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), Kalu(50).toStdString());
     QCOMPARE(FileBytes(fixture.LogPath()), before);
+}
+
+// "schäfer" before "schmidt", "Müller" next to "mueller", case ignored; the log mixes UTF-8 and
+// Windows-1252 as logs written on different machines do.
+void TestLogWindow::benutzerSortsInGermanOrder() {
+    LogWindowFixture fixture;
+    QList<QByteArray> entries;
+    for (const QByteArray& user :
+         {QByteArray("schmidt"), QByteArray("M\xFCller"), QStringLiteral("schäfer").toUtf8(),
+          QByteArray("mueller"), QByteArray("Weber"), QByteArray("MUELLER"),
+          QByteArray("becker")}) {
+        entries.push_back("Kalu;2006-02-01 10:00:00;Kalkulation;" + user);
+    }
+    fixture.WriteLog(entries);
+    TformLogfile& window = fixture.Shown();
+    ClickHeader(window, 3);
+    QStringList users;
+    for (int row = 0; row < 7; ++row) users << Cell(window, row, 3);
+    QCOMPARE(users, QStringList(
+                        {"becker", "mueller", "MUELLER", "Müller", "schäfer", "schmidt", "Weber"}));
 }
 
 void TestLogWindow::clearAnsweredNoOrCancel_data() {
