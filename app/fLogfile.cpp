@@ -84,7 +84,7 @@ TformLogfile::TformLogfile(QWidget* parent)
 void TformLogfile::SetUpWindow() {
     setObjectName("formLogfile");
     setWindowTitle("Tavisto Logile");
-    setWindowIcon(LogfileIcon());
+    setWindowIcon(LogfileIcon(palette()));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
@@ -92,9 +92,8 @@ void TformLogfile::SetUpWindow() {
     windowFont.setStyleHint(QFont::SansSerif);
     windowFont.setPixelSize(11);
     setFont(windowFont);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
+    // The button face, of whatever palette is in use.
+    setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 }
 
@@ -223,6 +222,11 @@ void TformLogfile::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ApplyMinimumOuterSize();
     if (!event->spontaneous()) Guarded([this] { FormShow(); });
+}
+
+void TformLogfile::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) setWindowIcon(LogfileIcon(palette()));
 }
 
 void TformLogfile::moveEvent(QMoveEvent* event) {

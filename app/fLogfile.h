@@ -73,6 +73,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window icon takes the colours of the palette in use.
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -30,7 +30,8 @@ void TestLogWindowFrame::settings() {
     QCOMPARE(window.objectName(), QStringLiteral("formLogfile"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tavisto Logile"));
     QCOMPARE(window.font().pixelSize(), 11);
-    QCOMPARE(window.palette().color(QPalette::Window), window.palette().color(QPalette::Button));
+    QCOMPARE(window.backgroundRole(), QPalette::Button);
+    QVERIFY(window.autoFillBackground());
     QVERIFY(!window.windowIcon().isNull());
     QVERIFY(window.windowIcon().availableSizes().contains(QSize(16, 16)));
     QCOMPARE(window.btnClose.text(), QStringLiteral("Schließen"));
