@@ -38,7 +38,11 @@ std::string TStringField::AsString() const {
 
 void TStringField::SetAsString(const std::string& text) {
     const std::string_view untilNul = std::string_view(text).substr(0, text.find('\0'));
-    SetData(std::string(TextOfFieldSize(untilNul, Size())).c_str());
+    // The whole buffer form, which an engine may copy as it is.
+    std::string buffer(static_cast<std::size_t>(DataSize()), '\0');
+    const std::string_view kept = TextOfFieldSize(untilNul, Size());
+    buffer.replace(0, kept.size(), kept);
+    SetData(buffer.data());
 }
 
 bool TWideStringField::ReadText(std::u16string& text) const {
