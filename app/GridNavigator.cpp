@@ -1,5 +1,7 @@
 #include "app/GridNavigator.h"
 
+#include <QEvent>
+
 #include "app/LogGrid.h"
 
 namespace tavisto {
@@ -9,10 +11,19 @@ TNavigatorButton::TNavigatorButton(TNavigateRole role, const QString& hint, QWid
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
-    setIcon(NavigatorGlyph(role));
+    SetGlyph();
     setIconSize(QSize(16, 16));
     setToolTip(hint);
     setFixedSize(kWidth, kHeight);
+}
+
+void TNavigatorButton::changeEvent(QEvent* event) {
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) SetGlyph();
+}
+
+void TNavigatorButton::SetGlyph() {
+    setIcon(NavigatorGlyph(role_, palette().color(QPalette::ButtonText)));
 }
 
 TGridNavigator::TGridNavigator(QWidget* parent) : QWidget(parent) {

@@ -20,7 +20,13 @@ public:
     TNavigatorButton(TNavigateRole role, const QString& hint, QWidget* parent);
     TNavigateRole Role() const { return role_; }
 
+protected:
+    // The glyph takes the button text's colour of the palette in use.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SetGlyph();
+
     TNavigateRole role_;
 };
 

@@ -1,7 +1,9 @@
 #include "app/LogGrid.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
@@ -9,6 +11,7 @@
 #include <cmath>
 
 #include "app/LogGridModel.h"
+#include "app/StripedPalette.h"
 
 namespace tavisto {
 
@@ -36,16 +39,16 @@ TLogGrid::TLogGrid(QWidget* parent) : QTableView(parent), header_(new TSortHeade
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &TLogGrid::ShowScrollHint);
 }
 
+// The stripes come from the palette the grid inherits, taken afresh whenever that changes.
 void TLogGrid::SetUpPalette() {
-    QPalette colours = palette();
-    // Rows alternate between the button-highlight colour and the tooltip background.
-    colours.setColor(QPalette::Base, colours.color(QPalette::Light));
-    colours.setColor(QPalette::AlternateBase, colours.color(QPalette::ToolTipBase));
-    // Without the focus the selected row looks like any other row.
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     colours.color(QPalette::Inactive, QPalette::Text));
-    setPalette(colours);
+    const QScopedValueRollback settingPalette(settingPalette_, true);
+    setPalette(QPalette());
+    setPalette(StripedPalette(palette()));
+}
+
+void TLogGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !settingPalette_) SetUpPalette();
 }
 
 void TLogGrid::SetLogModel(TLogGridModel* model) {

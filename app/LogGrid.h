@@ -11,8 +11,8 @@ namespace tavisto {
 class TLogGridModel;
 
 // The log grid: a read-only view of whole rows over a TLogGridModel, with striped rows of 18
-// pixels, grid lines down to the bottom, header-click sorting of its own rows, incremental
-// search on the first column, and columns that keep their shares of the width.
+// pixels (StripedPalette), grid lines down to the bottom, header-click sorting of its own rows,
+// incremental search on the first column, and columns that keep their shares of the width.
 class TLogGrid : public QTableView {
     Q_OBJECT
 
@@ -52,6 +52,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
@@ -74,6 +75,7 @@ private:
     // Each column's share of the viewport's width, kept while the grid is resized.
     std::vector<double> columnShares_;
     bool applyingWidths_ = false;
+    bool settingPalette_ = false;
     // Qt makes the first row current when the view gets the focus; the grid keeps having no
     // current row until one is chosen.
     bool gettingFocus_ = false;

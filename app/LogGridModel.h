@@ -55,8 +55,9 @@ public:
     // The text of the root data field in row; what the incremental search compares.
     QString SearchText(int row) const;
 
-    // Reorders the rows by the keys' cell texts, compared as texts ignoring case; rows with
-    // equal texts keep their order. No keys: the rows stay as they are.
+    // Reorders the rows by the keys' cell texts in German dictionary order (case ignored),
+    // date-times by their values; rows with equal keys keep their order. No keys: the rows stay
+    // as they are.
     void SortRows(const std::vector<TSortKey>& keys);
     // Makes the row's record the data set's current record, unless its controls are disabled.
     void PositionAtRow(int row);

@@ -34,22 +34,23 @@ TMsgDlgButtons EscapeButton(TMsgDlgButtons buttons) {
 
 }  // namespace
 
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/) {
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/,
+               TMsgDlgButtons defaultButton) {
     const bool warning = type == TMsgDlgType::mtWarning;
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Critical,
                     warning ? QStringLiteral("Warnung") : QStringLiteral("Fehler"), text,
                     QMessageBox::NoButton, QApplication::activeWindow());
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel)) == 0) buttons = mbOK;
     const TMsgDlgButtons escape = EscapeButton(buttons);
-    QPushButton* first = nullptr;
+    QPushButton* enterButton = nullptr;
     for (const DialogButton& button : kButtons) {
         if ((buttons & button.bit) == 0) continue;
         QPushButton* pushButton = box.addButton(QString::fromUtf8(button.caption), button.role);
         pushButton->setProperty("result", button.result);
-        if (first == nullptr) first = pushButton;
+        if (enterButton == nullptr || button.bit == defaultButton) enterButton = pushButton;
         if (button.bit == escape) box.setEscapeButton(pushButton);
     }
-    box.setDefaultButton(first);
+    box.setDefaultButton(enterButton);
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     return clicked != nullptr ? clicked->property("result").toInt() : mrCancel;

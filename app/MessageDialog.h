@@ -28,13 +28,16 @@ inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
 
 // Shows text in a modal dialog of the given type with the buttons of the set, in the order
-// Yes, No, OK, Cancel, the first of them being the default, and returns the code of the button
-// pressed. Esc and the close box give Cancel when the set has it, else No, else OK.
-// helpContext is accepted for the classic signature; there is no help to show.
-int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext);
+// Yes, No, OK, Cancel, and returns the code of the button pressed. The default button (Enter)
+// is defaultButton when the set has it, else the first. Esc and the close box give Cancel when
+// the set has it, else No, else OK. helpContext is accepted for the classic signature; there is
+// no help to show.
+int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext,
+               TMsgDlgButtons defaultButton = 0);
 
 // The signature of MessageDlg, so that a window's dialogs can be replaced by tests.
-using TMessageDlgFunction = std::function<int(const QString&, TMsgDlgType, TMsgDlgButtons, int)>;
+using TMessageDlgFunction =
+    std::function<int(const QString&, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgButtons)>;
 
 // The text an error box shows for an error message: the message decoded for display, with a
 // period appended when its last character sorts after the period.

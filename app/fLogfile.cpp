@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "app/Glyphs.h"
 #include "app/TextDecoding.h"
@@ -44,6 +46,21 @@ QString QuotedStr(const QString& text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+QString NotDeletedText(const std::string& path) {
+    return QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
+           QStringLiteral(" konnte nicht gelöscht werden.");
+}
+
+QString SkippedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
+    if (skipped.Count == 1) {
+        return QStringLiteral("1 Zeile des Logfiles konnte nicht gelesen werden (Zeile %1).")
+            .arg(skipped.FirstLine);
+    }
+    return QStringLiteral("%1 Zeilen des Logfiles konnten nicht gelesen werden (erste: Zeile %2).")
+        .arg(skipped.Count)
+        .arg(skipped.FirstLine);
+}
+
 }  // namespace
 
 TformLogfile::TformLogfile(QWidget* parent)
@@ -67,7 +84,7 @@ TformLogfile::TformLogfile(QWidget* parent)
 void TformLogfile::SetUpWindow() {
     setObjectName("formLogfile");
     setWindowTitle("Tavisto Logile");
-    setWindowIcon(LogfileIcon());
+    setWindowIcon(LogfileIcon(palette()));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
@@ -75,9 +92,8 @@ void TformLogfile::SetUpWindow() {
     windowFont.setStyleHint(QFont::SansSerif);
     windowFont.setPixelSize(11);
     setFont(windowFont);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
+    // The button face, of whatever palette is in use.
+    setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 }
 
@@ -89,6 +105,8 @@ void TformLogfile::SetUpTable() {
     csvLogfile.SetValidateHeaderRow(false);
     csvLogfile.SetAutoBackupCount(0);
     csvLogfile.SetStoreDefs(true);
+    // One bad line must not hide the rest of the log; the user is told what was skipped.
+    csvLogfile.SetSkipBadLines(true);
     dsRelLogFile.SetDataSet(&csvLogfile);
 }
 
@@ -101,9 +119,11 @@ void TformLogfile::SetUpControls() {
     anchors_.Add(&btnClose, QRect(498, 329, 75, 25), akRight | akBottom);
     anchors_.Add(&ElDBTreeNavigator1, QRect(8, 329, 112, 25), akLeft | akBottom);
     anchors_.Add(&ElPopupButton1, QRect(126, 329, 75, 25), akLeft | akBottom);
+    // Enter always means "Schließen": "Löschen" never becomes the default, not even while it
+    // has the focus.
     btnClose.setDefault(true);
     btnClose.setAutoDefault(true);
-    ElPopupButton1.setAutoDefault(true);
+    ElPopupButton1.setAutoDefault(false);
     gridModel_.SetColumns({{QStringLiteral("Kalu"), "KALU"},
                            {QStringLiteral("Datum"), "DATUM"},
                            {QStringLiteral("Anwendung"), "ANWENDUNG"},
@@ -136,13 +156,28 @@ void TformLogfile::FormShow() {
     const std::string path = LogFolder() + kLogFileName;
     if (FileExists(path)) {
         csvLogfile.SetFileName(path);
-        csvLogfile.Open();
+        OpenLog();
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
                         QStringLiteral(" ist nicht vorhanden."),
-                    TMsgDlgType::mtError, mbOK, 0);
+                    TMsgDlgType::mtError, mbOK, 0, 0);
     }
     gridLog.FitColumns();
+}
+
+void TformLogfile::OpenLog() {
+    csvLogfile.Open();
+    if (csvLogfile.SkippedLines().Count == 0) return;
+    skippedLinesText_ = SkippedLinesText(csvLogfile.SkippedLines());
+    gridLog.viewport()->update();
+}
+
+void TformLogfile::ReportSkippedLines() {
+    if (skippedLinesText_.isEmpty()) return;
+    // After the paint that shows the rows that were read.
+    QTimer::singleShot(0, this, [this, text = std::exchange(skippedLinesText_, {})] {
+        messageDlg_(text, TMsgDlgType::mtWarning, mbOK, 0, 0);
+    });
 }
 
 void TformLogfile::FormMouseWheelUp() {
@@ -159,13 +194,18 @@ void TformLogfile::btnCloseClick() {
 
 void TformLogfile::ElPopupButton1Click() {
     const int answer = messageDlg_(QStringLiteral("Soll das Logfile gelöscht werden?"),
-                                   TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0);
-    if (answer != mrYes || !csvLogfile.Active()) return;
-    // The rows are gone either way; a file that stays must not look deleted.
-    if (!csvLogfile.DeleteAllRows()) {
-        messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(csvLogfile.FileName())) +
-                        QStringLiteral(" konnte nicht gelöscht werden."),
-                    TMsgDlgType::mtError, mbOK, 0);
+                                   TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0, mbNo);
+    if (answer != mrYes) return;
+    const std::string path = csvLogfile.FileName();
+    if (csvLogfile.Active()) {
+        if (csvLogfile.DeleteAllRows()) return;
+        messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
+        // The rows went, the file stayed: the grid shows again what is on disk.
+        csvLogfile.Close();
+        OpenLog();
+    } else if (!path.empty() && !RemoveFile(path)) {
+        // The log could not be read; it can still be cleared.
+        messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
     }
 }
 
@@ -182,6 +222,11 @@ void TformLogfile::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ApplyMinimumOuterSize();
     if (!event->spontaneous()) Guarded([this] { FormShow(); });
+}
+
+void TformLogfile::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) setWindowIcon(LogfileIcon(palette()));
 }
 
 void TformLogfile::moveEvent(QMoveEvent* event) {
@@ -204,6 +249,7 @@ void TformLogfile::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TformLogfile::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == gridLog.viewport()) ReportSkippedLines();
     if (event->type() != QEvent::Wheel || forwardingWheel_) {
         return QDialog::eventFilter(watched, event);
     }

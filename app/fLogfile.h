@@ -42,7 +42,9 @@ public:
     void FormMouseWheelUp();
     void FormMouseWheelDown();
     void btnCloseClick();
-    // Asks, then empties the table and deletes the log file.
+    // Asks (the default answer is No), then empties the table and deletes the log file; a log
+    // that could not be opened is deleted too. A log that cannot be deleted is reported and
+    // shown again.
     void ElPopupButton1Click();
 
     // The non-visual components come first, so that they outlive the controls. The table
@@ -71,12 +73,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The window icon takes the colours of the palette in use.
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the log; lines it had to skip are reported once the grid has painted the others.
+    void OpenLog();
+    void ReportSkippedLines();
     void SetUpWindow();
     void SetUpTable();
     void SetUpControls();
@@ -92,6 +99,8 @@ private:
     TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TErrorBoxFunction errorBox_ = ShowErrorBox;
+    // The warning about skipped lines, until the grid has been painted.
+    QString skippedLinesText_;
     int wheelDelta_ = 0;
     bool forwardingWheel_ = false;
 };

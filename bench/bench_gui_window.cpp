@@ -3,8 +3,9 @@
 // the window not shown):
 //   show_vs_open        from FormShow to the grid's first painted page (target <= 1.5)
 //   sort_vs_open        a click on a header until the sorted page is painted: "Datum" (column
-//                       1, target <= 2), the log's own order; "Benutzer" (column 3), the rows
-//                       all reordered
+//                       1, target <= 2), the log's own order; "Benutzer" (column 3, target
+//                       <= 3), a dozen names collated, the rows all reordered; "Kalu" (column
+//                       0, no target), nearly every text distinct and collated
 //   last_vs_open        Last from the first row until the last page is painted
 //   last_vs_page        the same against scrolling to rows never read before (one page read);
 //                       the target is "instant": below 1
@@ -101,10 +102,11 @@ void WaitForPaint(QWidget* widget) {
 // A log window whose dialogs only count, so that a benchmark never waits for a user.
 std::unique_ptr<TformLogfile> NewWindow(int& dialogs) {
     auto window = std::make_unique<TformLogfile>();
-    window->SetMessageDlg([&dialogs](const QString&, TMsgDlgType, TMsgDlgButtons, int) {
-        ++dialogs;
-        return mrOk;
-    });
+    window->SetMessageDlg(
+        [&dialogs](const QString&, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgButtons) {
+            ++dialogs;
+            return mrOk;
+        });
     window->SetErrorBox([&dialogs](const QString&) { ++dialogs; });
     return window;
 }
@@ -202,6 +204,7 @@ BENCHMARK(BM_SortColumn)
     ->ArgName("column")
     ->Arg(1)
     ->Arg(3)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -49,8 +49,9 @@ void BM_PruneLog(benchmark::State& state) {
     for (auto _ : state) {
         bench::fs::copy_file(log, work, bench::fs::copy_options::overwrite_existing);
         std::ostringstream out;
+        std::ostringstream err;
         const auto start = std::chrono::steady_clock::now();
-        csvtable::RunCommand(options, out);
+        csvtable::RunCommand(options, out, err);
         const double took = Seconds(start);
         state.SetIterationTime(took);
         fastest = std::min(fastest, took);

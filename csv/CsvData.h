@@ -155,6 +155,14 @@ public:
     void SetDecimalSeparatorChar(char separator) { rows_.SetDecimalSeparatorChar(separator); }
     // Sum of the definition entries' amounts, as checked against the record text capacity.
     int RecordTextBudget() const { return recordTextBudget_; }
+    // The data lines the last open skipped (SkipBadLines): how many, and the number of the first
+    // in the file, 0 when none was. Lines count from 1, the header row included, as the loader
+    // ends them: a CR LF is one line end, a line break inside quotes is none.
+    struct TSkippedLines {
+        std::int64_t Count = 0;
+        std::int64_t FirstLine = 0;
+    };
+    const TSkippedLines& SkippedLines() const { return skippedLines_; }
     // Receives the error of a failed open while the component is being loaded; without it the
     // error is raised again.
     TExceptionHandler ApplicationExceptionHandler;
@@ -231,6 +239,12 @@ protected:
     static constexpr int kDefaultTimeZoneCorrection = 0;
     int TimeZoneCorrection() const { return timeZoneCorrection_; }
     void SetTimeZoneCorrection(int seconds) { timeZoneCorrection_ = seconds; }
+
+    // A data line longer than kMaxLineLength or with more than kMaxColumns columns is skipped
+    // and counted in SkippedLines, instead of failing the open.
+    static constexpr bool kDefaultSkipBadLines = false;
+    bool SkipBadLines() const { return skipBadLines_; }
+    void SetSkipBadLines(bool value) { skipBadLines_ = value; }
 
     static constexpr bool kDefaultEnquoteBackslash = false;
     bool EnquoteBackslash() const { return rows_.EnquoteBackslash(); }
@@ -364,6 +378,8 @@ private:
     void LoadFile();
     void LoadRows();
     [[noreturn]] static void RaiseLineTooLong(std::string_view line);
+    // Counts a line the limits refuse as skipped, when SkipBadLines allows; false otherwise.
+    bool SkipBadLine(std::int64_t lineNumber);
     void ReleaseReader() noexcept;
     void ForgetDefinitionsFromFile();
     TGetResult MoveForFetch(TGetMode mode);
@@ -431,6 +447,8 @@ private:
     bool alwaysEnquoteFloats_ = kDefaultAlwaysEnquoteFloats;
     bool useSystemDecimalSeparator_ = kDefaultUseSystemDecimalSeparator;
     bool appendOnly_ = kDefaultAppendOnly;
+    bool skipBadLines_ = kDefaultSkipBadLines;
+    TSkippedLines skippedLines_;
 };
 
 // The table component with its configuration published: each property with its stored default
@@ -503,6 +521,10 @@ public:
     using TCustomCsvDataSet::EnquoteBackslash;
     using TCustomCsvDataSet::kDefaultEnquoteBackslash;
     using TCustomCsvDataSet::SetEnquoteBackslash;
+
+    using TCustomCsvDataSet::kDefaultSkipBadLines;
+    using TCustomCsvDataSet::SetSkipBadLines;
+    using TCustomCsvDataSet::SkipBadLines;
 
     using TCustomCsvDataSet::HeaderRow;
 

@@ -7,6 +7,7 @@
 
 #include "csv/CsvConvert.h"
 #include "csv/CsvData.h"
+#include "db/StringFields.h"
 #include "db/Utf16.h"
 
 namespace tavisto {
@@ -30,10 +31,11 @@ Value Load(const void* buffer) {
     return value;
 }
 
+// The text as a field of size characters keeps it, then a NUL.
 void StoreText(void* buffer, std::string_view text, int size) {
-    const std::size_t length = std::min(text.size(), static_cast<std::size_t>(std::max(size, 0)));
-    if (length > 0) std::memcpy(buffer, text.data(), length);
-    static_cast<char*>(buffer)[length] = '\0';
+    const std::string_view kept = TextOfFieldSize(text, size);
+    if (!kept.empty()) std::memcpy(buffer, kept.data(), kept.size());
+    static_cast<char*>(buffer)[kept.size()] = '\0';
 }
 
 // At most size code units, never half of a surrogate pair, then a 16-bit NUL.
@@ -217,7 +219,7 @@ std::string TCustomCsvDataSet::FieldTextOf(const TField& field, const CsvColumn&
     switch (field.DataType()) {
         case ftString: {
             const auto* chars = static_cast<const char*>(buffer);
-            std::string text(chars, strnlen(chars, static_cast<std::size_t>(field.Size())));
+            std::string text(chars, strnlen(chars, static_cast<std::size_t>(field.DataSize() - 1)));
             const char specials[] = {Separator(), '\r', '\n', '"'};
             const bool needsQuotes =
                 alwaysEnquoteStrings_ ||

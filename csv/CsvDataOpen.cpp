@@ -51,6 +51,7 @@ bool TCustomCsvDataSet::OpenFileForReading() {
 void TCustomCsvDataSet::OpenTable() {
     if (tableOpen_) CloseTable();
     changed_ = false;
+    skippedLines_ = {};
     if (loadsFromFile_) {
         if (fileName_.empty()) {
             RaiseTableError("TableName not specified",
@@ -114,18 +115,28 @@ void TCustomCsvDataSet::LoadFile() {
 void TCustomCsvDataSet::LoadRows() {
     TCsvStream& reader = *reader_;
     int rowIndex = 0;
+    const std::int64_t firstLine = hasHeaderRow_ ? 2 : 1;
     if (rows_.EnquoteBackslash()) {
         // Escaped quotes count for the cut but not for the line ends: line by line.
-        while (!reader.AtEnd()) {
+        for (std::int64_t lineNumber = firstLine; !reader.AtEnd(); ++lineNumber) {
             const std::string_view line = StripLineBreaks(reader.ReadLine());
-            if (line.empty()) continue;
-            AddLineAsRow(line, rowIndex++);
+            if (line.empty() || (line.size() > kLongestLine && SkipBadLine(lineNumber))) continue;
+            try {
+                AddLineAsRow(line, rowIndex);
+                ++rowIndex;
+            } catch (const ERangeError&) {
+                // The column limit of the cut.
+                if (!SkipBadLine(lineNumber)) throw;
+            }
         }
         return;
     }
     CsvLineScanner scanner(Separator(), kLongestLine);
     const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
                             bool tooManyColumns) {
+        if (line.size() > kLongestLine || tooManyColumns) [[unlikely]] {
+            if (SkipBadLine(firstLine + scanner.LinesEnded())) return;
+        }
         if (line.size() > kLongestLine) [[unlikely]]
             RaiseLineTooLong(line);
         // The cut of the line raises the column-limit error.
@@ -142,6 +153,12 @@ void TCustomCsvDataSet::AddLineAsRow(std::string_view line, int rowIndex) {
     if (line.empty()) return;
     if (line.size() > kLongestLine) RaiseLineTooLong(line);
     rows_.AddLine(line, rowIndex, rows_.EnquoteBackslash());
+}
+
+bool TCustomCsvDataSet::SkipBadLine(std::int64_t lineNumber) {
+    if (!skipBadLines_) return false;
+    if (skippedLines_.Count++ == 0) skippedLines_.FirstLine = lineNumber;
+    return true;
 }
 
 void TCustomCsvDataSet::RaiseLineTooLong(std::string_view line) {

@@ -53,6 +53,12 @@ public:
         FeedChunks<false>(bytes, onLine);
     }
 
+    // Line ends met so far, empty lines included and a CR LF counted once: while a line is
+    // handed out, the number of lines before it. A line break inside quotes is no line end.
+    std::int64_t LinesEnded() const {
+        return linesEnded_;
+    }
+
     // The end of the file: hands out the last line if it had no terminator.
     template <class OnLine>
     void Finish(OnLine&& onLine) {
@@ -83,8 +89,10 @@ private:
                 separators &= ~upToEnd;
                 const std::size_t position = base + static_cast<std::size_t>(bit);
                 std::size_t next = position + 1;
-                // The LF of a CR LF goes with its CR (across chunks it ends an empty line).
-                if (bytes[position] == '\r' && (ends & (std::uint64_t{2} << bit)) != 0) {
+                // The LF of a CR LF goes with its CR (across chunks it ends an empty line); a
+                // CR after a CR ends a line of its own.
+                if (bytes[position] == '\r' && (ends & (std::uint64_t{2} << bit)) != 0 &&
+                    bytes[position + 1] == '\n') {
                     ends &= ends - 1;
                     ++next;
                 }
@@ -157,7 +165,10 @@ private:
     template <class OnLine>
     void EndLine(std::string_view bytes, std::size_t position, std::size_t next, OnLine& onLine) {
         if (position == lineBegin_ && carry_.empty() && !skipping_) {
-            // An empty line, with nothing to hand out or to reset.
+            // An empty line, with nothing to hand out or to reset; or the LF of a CR LF whose CR
+            // ended the chunk before, which is no line of its own.
+            if (!(crEndedLine_ && bytes[position] == '\n')) ++linesEnded_;
+            crEndedLine_ = bytes[position] == '\r' && next == position + 1;
             lineBegin_ = next;
             return;
         }
@@ -167,6 +178,8 @@ private:
             line = carry_;
         }
         if (!line.empty() && !skipping_) onLine(line, starts_, tooManyColumns_);
+        ++linesEnded_;
+        crEndedLine_ = bytes[position] == '\r' && next == position + 1;
         lineBegin_ = next;
         StartLine();
     }
@@ -197,6 +210,9 @@ private:
     ColumnStarts starts_;
     bool tooManyColumns_ = false;
     bool skipping_ = false;
+    std::int64_t linesEnded_ = 0;
+    // The last line end was a CR whose next byte has not been looked at.
+    bool crEndedLine_ = false;
 #if defined(TAVISTO_CSVSCAN_AVX2)
     bool avx2_ = false;
 #endif

@@ -4,7 +4,8 @@
 // data set's active record (or of the record whose calculated fields are being computed) through
 // the data set's engine, in the field type's buffer form:
 //
-//   ftString      chars, then a NUL (Size + 1 bytes)
+//   ftString      chars, then a NUL (4 * Size + 1 bytes: Size characters of UTF-8, or Size
+//                 bytes of any other text, see TextOfFieldSize)
 //   ftWideString  UTF-16 code units, then a 16-bit NUL ((Size + 1) * 2 bytes)
 //   ftSmallint    int16            ftInteger   int32
 //   ftBoolean     int16, non-zero is true; written as 1 or 0

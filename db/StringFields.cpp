@@ -6,6 +6,18 @@
 
 namespace tavisto {
 
+std::string_view TextOfFieldSize(std::string_view text, int size) {
+    const auto characters = static_cast<std::size_t>(std::max(size, 0));
+    if (text.size() <= characters) return text;
+    if (!IsValidUtf8(text)) return text.substr(0, characters);
+    std::size_t end = 0;
+    for (std::size_t counted = 0; counted < characters && end < text.size(); ++counted) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
 bool TStringField::ReadText(std::string& text) const {
     std::string buffer(static_cast<std::size_t>(DataSize()), '\0');
     if (!GetData(buffer.data())) return false;
@@ -25,9 +37,12 @@ std::string TStringField::AsString() const {
 }
 
 void TStringField::SetAsString(const std::string& text) {
-    const std::size_t length =
-        std::min({text.size(), text.find('\0'), static_cast<std::size_t>(Size())});
-    SetData(text.substr(0, length).c_str());
+    const std::string_view untilNul = std::string_view(text).substr(0, text.find('\0'));
+    // The whole buffer form, which an engine may copy as it is.
+    std::string buffer(static_cast<std::size_t>(DataSize()), '\0');
+    const std::string_view kept = TextOfFieldSize(untilNul, Size());
+    buffer.replace(0, kept.size(), kept);
+    SetData(buffer.data());
 }
 
 bool TWideStringField::ReadText(std::u16string& text) const {

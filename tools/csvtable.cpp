@@ -26,7 +26,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     try {
-        RunCommand(options, std::cout);
+        RunCommand(options, std::cout, std::cerr);
     } catch (const UsageError& error) {
         std::cerr << "csvtable: " << error.what() << "\n\n" << kUsage;
         return 2;

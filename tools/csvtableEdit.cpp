@@ -5,6 +5,7 @@
 
 #include "csv/CsvConvert.h"
 #include "csv/CsvErrors.h"
+#include "db/StringFields.h"
 
 namespace tavisto::csvtable {
 namespace {
@@ -19,7 +20,8 @@ void SetFieldText(TField& field, const std::string& value) {
             throw std::runtime_error(field.FieldName() + ": not a date and time: " + value);
         }
         field.SetAsDateTime(dateTime);
-    } else if (field.DataType() == ftString && static_cast<int>(value.size()) > field.Size()) {
+    } else if (field.DataType() == ftString &&
+               TextOfFieldSize(value, field.Size()).size() < value.size()) {
         throw std::runtime_error(field.FieldName() + ": longer than the field's " +
                                  std::to_string(field.Size()) + " characters");
     } else {

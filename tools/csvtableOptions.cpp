@@ -112,6 +112,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             if (options.Backups < 0) throw UsageError("N must not be negative");
         } else if (option == "--unique-key" && hasValue && options.Action == Command::Append) {
             options.UniqueKey = arguments[++i];
+        } else if (option == "--skip-bad-lines" && !ChangesTheFile(options.Action)) {
+            options.SkipBadLines = true;
         } else {
             throw UsageError("unknown option or missing value: " + option);
         }

@@ -48,6 +48,7 @@ struct Options {
     // append: one value per field, and the key fields that must stay unique (empty: none).
     std::vector<std::string> Values;
     std::string UniqueKey;
+    bool SkipBadLines = false;
 };
 
 // A command line that csvtable does not understand.

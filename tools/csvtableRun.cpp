@@ -28,6 +28,7 @@ void Configure(TCsvDataSet& table, const Options& options) {
     table.SetHasHeaderRow(options.HasHeaderRow);
     table.SetValidateHeaderRow(options.ValidateHeaderRow);
     table.SetEnquoteBackslash(options.EnquoteBackslash);
+    table.SetSkipBadLines(options.SkipBadLines);
     table.SetFileName(options.FileName);
     if (ChangesTheFile(options.Action)) {
         // Every field at its defined size: a value is written whole or refused.
@@ -104,7 +105,8 @@ void PrintLines(TCsvDataSet& table, const Options& options, std::ostream& out) {
 
 }  // namespace
 
-void RunCommand(const Options& options, std::ostream& out, const TFileCalls& calls) {
+void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
+                const TFileCalls& calls) {
     // The table opens a missing file as an empty table; here that would hide a mistyped name.
     if (!FileExists(options.FileName)) {
         throw EInOutError("Cannot open file \"" + options.FileName + "\". No such file");
@@ -113,6 +115,11 @@ void RunCommand(const Options& options, std::ostream& out, const TFileCalls& cal
     Configure(table, options);
     table.SetFileCalls(calls);
     table.Open();
+    const TCustomCsvDataSet::TSkippedLines& skipped = table.SkippedLines();
+    if (skipped.Count > 0) {
+        err << "csvtable: " << skipped.Count << (skipped.Count == 1 ? " line" : " lines")
+            << " skipped (first: line " << skipped.FirstLine << ")\n";
+    }
     switch (options.Action) {
         case Command::Count:
             out << table.RecordCount() << '\n';

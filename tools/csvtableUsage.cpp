@@ -43,11 +43,14 @@ const char* const kUsage =
     "options (the defaults are the viewer's log table):\n"
     "  --fields DEF        field definitions (default \"KALU:$255;DATUM:@;ANWENDUNG:$255;"
     "BENUTZER:$255\",\n"
-    "                      with KALU read through a field of size 80)\n"
+    "                      with KALU read through a field of 80 characters)\n"
     "  --separator C       field separator, one character or \"tab\" (default \";\")\n"
     "  --no-header         the first line is a record, not the header row\n"
     "  --validate-header   map the fields by the names in the header row\n"
     "  --backslash         backslash escapes inside quoted fields\n"
+    "  --skip-bad-lines    skip lines over 16382 characters or 120 columns instead of failing,\n"
+    "                      as the viewer does; how many and the first one's line number go to\n"
+    "                      stderr (not with prune and append, which would drop them)\n"
     "  --extended-header   lines: the first line is the field definitions, not the names\n"
     "  --backups N         prune, append: keep up to N - 1 numbered copies of the old file\n"
     "                      in the folder Backup beside it (N below 10 counts as 10; default 0,\n"
@@ -55,8 +58,8 @@ const char* const kUsage =
     "  --unique-key FIELDS append: refuse an entry whose FIELDS (separated by the separator)\n"
     "                      equal those of an entry in the file\n"
     "\n"
-    "Exit status: 0 done, 1 the table could not be read or written, or the entry was refused\n"
-    "(the message is on stderr; a file is then left as it was), 2 the command line was not\n"
-    "understood.\n";
+    "Exit status: 0 done (also with lines skipped), 1 the table could not be read or written,\n"
+    "or the entry was refused (the message is on stderr; a file is then left as it was), 2 the\n"
+    "command line was not understood.\n";
 
 }  // namespace tavisto::csvtable

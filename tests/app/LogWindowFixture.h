@@ -16,6 +16,9 @@ struct AskedDialog {
     QString text;
     TMsgDlgType type;
     TMsgDlgButtons buttons;
+    TMsgDlgButtons defaultButton;
+    // The rows the grid had when the dialog was asked for.
+    int gridRows;
 };
 
 // A settings folder of its own (XDG_CONFIG_HOME points into a temporary folder) and a log
@@ -43,19 +46,28 @@ public:
         for (const QByteArray& entry : entries) file.write(entry + "\r\n");
     }
 
+    // Makes the log a file that exists but fails at the first read: a link to the memory of the
+    // reading process. False where there is no such file.
+    bool MakeUnreadableLog() const {
+        return QFile::exists(QStringLiteral("/proc/self/mem")) &&
+               QFile::link(QStringLiteral("/proc/self/mem"), LogPath());
+    }
+
     // A window that records its dialogs; answers are handed out in order, OK when none is
     // left.
     TformLogfile& Window() {
         if (!window_) {
             window_ = std::make_unique<TformLogfile>();
-            window_->SetMessageDlg(
-                [this](const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
-                    dialogs.push_back({text, type, buttons});
-                    if (answers.empty()) return mrOk;
-                    const int answer = answers.front();
-                    answers.erase(answers.begin());
-                    return answer;
-                });
+            window_->SetMessageDlg([this](const QString& text, TMsgDlgType type,
+                                          TMsgDlgButtons buttons, int,
+                                          TMsgDlgButtons defaultButton) {
+                dialogs.push_back(
+                    {text, type, buttons, defaultButton, window_->gridLog.model()->rowCount()});
+                if (answers.empty()) return mrOk;
+                const int answer = answers.front();
+                answers.erase(answers.begin());
+                return answer;
+            });
             window_->SetErrorBox([this](const QString& text) { errorBoxes.push_back(text); });
         }
         return *window_;

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/DataSet.h"
+#include "db/StringFields.h"
 #include "platform/DateTime.h"
 
 namespace tavisto::test {
@@ -161,9 +163,9 @@ private:
             const double msecs = TimeStampToMSecs(DateTimeToTimeStamp(ParseDateTime(text)));
             std::memcpy(buffer, &msecs, sizeof msecs);
         } else {
-            const std::size_t length = std::min<std::size_t>(text.size(), field.Size());
-            std::memcpy(buffer, text.data(), length);
-            static_cast<char*>(buffer)[length] = '\0';
+            const std::string_view kept = TextOfFieldSize(text, field.Size());
+            std::memcpy(buffer, kept.data(), kept.size());
+            static_cast<char*>(buffer)[kept.size()] = '\0';
         }
         return true;
     }

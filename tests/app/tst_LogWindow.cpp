@@ -69,6 +69,7 @@ private Q_SLOTS:
     void navigatorButtons();
     void wheelNotch();
     void datumSortsGridOnly();
+    void benutzerSortsInGermanOrder();
     void clearAnsweredNoOrCancel_data();
     void clearAnsweredNoOrCancel();
     void clearAnsweredYes();
@@ -150,21 +151,17 @@ void TestLogWindow::columnWidths() {
 // A log the table cannot read: the application's error box, and a usable, empty window.
 void TestLogWindow::openErrorGoesToTheErrorBox() {
     LogWindowFixture fixture;
-    fixture.WriteLog({Entry(0), QByteArray(20000, 'x')});
+    if (!fixture.MakeUnreadableLog()) QSKIP("no file here fails to read");
     TformLogfile& window = fixture.Shown();
     QCOMPARE(fixture.errorBoxes.size(), 1);
     QCOMPARE(fixture.errorBoxes[0],
-             QStringLiteral("CSV string is too long: ") + QString(40, 'x') + QStringLiteral("..."));
+             QStringLiteral("Can't read CSV file ") + fixture.LogPath() + QStringLiteral("."));
     QVERIFY(fixture.dialogs.empty());
     QVERIFY(window.isVisible());
     QVERIFY(!window.csvLogfile.Active());
     QCOMPARE(window.gridLog.model()->rowCount(), 0);
     window.btnNext.click();
     QCOMPARE(window.gridLog.CurrentRow(), -1);
-    fixture.answers = {mrYes};
-    window.ElPopupButton1.click();
-    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
-    QVERIFY(QFile::exists(fixture.LogPath()));
 }
 
 void TestLogWindow::navigatorButtons() {
@@ -238,6 +235,26 @@ void TestLogWindow::datumSortsGridOnly() {
     QCOMPARE(FileBytes(fixture.LogPath()), before);
 }
 
+// "schäfer" before "schmidt", "Müller" next to "mueller", case ignored; the log mixes UTF-8 and
+// Windows-1252 as logs written on different machines do.
+void TestLogWindow::benutzerSortsInGermanOrder() {
+    LogWindowFixture fixture;
+    QList<QByteArray> entries;
+    for (const QByteArray& user :
+         {QByteArray("schmidt"), QByteArray("M\xFCller"), QStringLiteral("schäfer").toUtf8(),
+          QByteArray("mueller"), QByteArray("Weber"), QByteArray("MUELLER"),
+          QByteArray("becker")}) {
+        entries.push_back("Kalu;2006-02-01 10:00:00;Kalkulation;" + user);
+    }
+    fixture.WriteLog(entries);
+    TformLogfile& window = fixture.Shown();
+    ClickHeader(window, 3);
+    QStringList users;
+    for (int row = 0; row < 7; ++row) users << Cell(window, row, 3);
+    QCOMPARE(users, QStringList(
+                        {"becker", "mueller", "MUELLER", "Müller", "schäfer", "schmidt", "Weber"}));
+}
+
 void TestLogWindow::clearAnsweredNoOrCancel_data() {
     QTest::addColumn<int>("answer");
     QTest::newRow("Nein") << mrNo;
@@ -253,6 +270,7 @@ void TestLogWindow::clearAnsweredNoOrCancel() {
     QTest::mouseClick(&window.ElPopupButton1, Qt::LeftButton);
     QCOMPARE(fixture.dialogs.size(), std::size_t{1});
     QCOMPARE(fixture.dialogs[0].text, QStringLiteral("Soll das Logfile gelöscht werden?"));
+    QCOMPARE(fixture.dialogs[0].defaultButton, mbNo);
     QCOMPARE(window.gridLog.model()->rowCount(), 3);
     QVERIFY(QFile::exists(fixture.LogPath()));
 }
@@ -283,7 +301,7 @@ void TestLogWindow::clearAnsweredYes() {
     QVERIFY(!QFile::exists(fixture.LogPath()));
 }
 
-// The rows go, but the user is told that the file is still there.
+// The user is told that the file is still there, and the grid shows its rows again.
 void TestLogWindow::logThatCannotBeDeleted() {
     LogWindowFixture fixture(QStringLiteral("Tom's config"));
     fixture.WriteLog(Entries(3));
@@ -301,7 +319,12 @@ void TestLogWindow::logThatCannotBeDeleted() {
     QCOMPARE(fixture.dialogs[1].buttons, mbOK);
     QVERIFY(QFile::exists(fixture.LogPath()));
     QCOMPARE(FileBytes(fixture.LogPath()).count("\r\n"), 4);
-    QCOMPARE(window.gridLog.model()->rowCount(), 0);
+    QVERIFY(window.csvLogfile.Active());
+    QCOMPARE(window.gridLog.model()->rowCount(), 3);
+    QCOMPARE(Cell(window, 2, 0), Kalu(2));
+    window.btnLast.click();
+    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), Kalu(2).toStdString());
+    QVERIFY(fixture.errorBoxes.isEmpty());
 }
 
 void TestLogWindow::enterInTheGridCloses() {

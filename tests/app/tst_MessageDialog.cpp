@@ -52,6 +52,8 @@ class TestMessageDialog : public QObject {
 private Q_SLOTS:
     void questionDialog_data();
     void questionDialog();
+    void defaultButton_data();
+    void defaultButton();
     void errorDialog();
     void errorBoxText_data();
     void errorBoxText();
@@ -93,6 +95,25 @@ void TestMessageDialog::questionDialog() {
         QVERIFY2(seen.captions.contains(caption), caption);
     }
     QCOMPARE(seen.defaultCaption, QStringLiteral("&Ja"));
+}
+
+void TestMessageDialog::defaultButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << mrNo;
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << mrCancel;
+}
+
+// The question of "Löschen" makes "&Nein" the default; Esc still means "Abbrechen".
+void TestMessageDialog::defaultButton() {
+    QFETCH(int, key);
+    QFETCH(int, result);
+    SeenBox seen;
+    WhenBoxShows(seen, [key](QMessageBox& box) { QTest::keyClick(&box, Qt::Key(key)); });
+    QCOMPARE(MessageDlg(QStringLiteral("Soll das Logfile gelöscht werden?"), TMsgDlgType::mtWarning,
+                        mbYes | mbNo | mbCancel, 0, mbNo),
+             result);
+    QCOMPARE(seen.defaultCaption, QStringLiteral("&Nein"));
 }
 
 void TestMessageDialog::errorDialog() {

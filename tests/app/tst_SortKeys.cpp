@@ -1,3 +1,5 @@
+#include <QCollator>
+#include <QLocale>
 #include <QtTest>
 #include <algorithm>
 #include <numeric>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "app/SortKeys.h"
+#include "app/TextDecoding.h"
 
 using namespace tavisto;
 
@@ -13,15 +16,21 @@ namespace {
 
 using TKind = TSortKeys::TKind;
 
-// The rows in the order a plain stable sort by the reference keys gives.
-std::vector<int> ReferenceOrder(const std::vector<std::string>& keys,
+std::string Utf8(std::u8string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The rows in the order a plain stable sort gives, comparing the texts with the collation.
+std::vector<int> ReferenceOrder(const std::vector<std::string>& texts,
                                 const std::vector<int>& recordOfRow, Qt::SortOrder order) {
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<int> rows(recordOfRow.size());
     std::iota(rows.begin(), rows.end(), 0);
     std::stable_sort(rows.begin(), rows.end(), [&](int left, int right) {
-        const std::string& a = keys[recordOfRow[left]];
-        const std::string& b = keys[recordOfRow[right]];
-        return order == Qt::AscendingOrder ? a < b : b < a;
+        const int compared = collator.compare(DecodeText(texts[recordOfRow[left]]),
+                                              DecodeText(texts[recordOfRow[right]]));
+        return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
     });
     return rows;
 }
@@ -32,30 +41,44 @@ class TestSortKeys : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void textsOrderAsTheirBytesIgnoringCase();
-    void umlautsFoldInEitherEncoding();
+    void germanDictionaryOrder();
+    void textsOrderAsTheCollationComparesThem();
     void numbersOrderAfterNone();
     void laterKeysDecideTies();
 };
 
-// Short texts over a small alphabet meet every case of the 8-byte leads: equal first 7 bytes,
-// one text beginning another, lengths around 8, NUL bytes.
-void TestSortKeys::textsOrderAsTheirBytesIgnoringCase() {
-    const std::string alphabet("aAbB\0z", 6);
+// "ä" with "a" and "ß" with "ss" (each right after the plain letters), case ignored, in UTF-8
+// and in Windows-1252; names that differ only in case keep their order.
+void TestSortKeys::germanDictionaryOrder() {
+    const std::vector<std::string> names{"schmidt", "Weber",         Utf8(u8"schäfer"), "mueller",
+                                         "Strauss", "M\xFCller",     Utf8(u8"Strauß"),  "becker",
+                                         "MUELLER", Utf8(u8"müller")};
+    TSortKeys keys(static_cast<int>(names.size()), {TKind::Text});
+    for (const std::string& name : names) keys.AppendText(0, name);
+    const std::vector<int> rows{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    QCOMPARE(keys.SortedOrder(rows, {Qt::AscendingOrder}),
+             (std::vector<int>{7, 3, 8, 5, 9, 2, 0, 4, 6, 1}));
+    QCOMPARE(keys.SortedOrder(rows, {Qt::DescendingOrder}),
+             (std::vector<int>{1, 6, 4, 0, 2, 5, 9, 3, 8, 7}));
+}
+
+// Short texts of letters that collate alike or apart, so that many are equal: each distinct
+// text is ranked once, and the ranks order the rows as comparing the texts themselves would.
+void TestSortKeys::textsOrderAsTheCollationComparesThem() {
+    const std::vector<std::string> pieces{"a",  "A", Utf8(u8"ä"), "\xC4", "b", Utf8(u8"ß"),
+                                          "ss", "S", " ",         "1",    "-"};
     std::mt19937 random(20261211);
-    for (int round = 0; round < 200; ++round) {
-        const int records = 1 + static_cast<int>(random() % 60);
-        std::vector<std::string> folded;
+    for (int round = 0; round < 100; ++round) {
+        const int records = 1 + static_cast<int>(random() % 80);
+        std::vector<std::string> texts;
         TSortKeys keys(records, {TKind::Text});
         for (int record = 0; record < records; ++record) {
-            std::string text("abcdefg", random() % 2 == 0 ? 7 : 0);
+            std::string text;
             for (int length = static_cast<int>(random() % 4); length > 0; --length) {
-                text += alphabet[random() % alphabet.size()];
+                text += pieces[random() % pieces.size()];
             }
             keys.AppendText(0, text);
-            std::transform(text.begin(), text.end(), text.begin(),
-                           [](char c) { return c == 'A' ? 'a' : (c == 'B' ? 'b' : c); });
-            folded.push_back(text);
+            texts.push_back(text);
         }
         // The rows show the records in an order of their own, as after an earlier sort.
         std::vector<int> recordOfRow(records);
@@ -63,21 +86,9 @@ void TestSortKeys::textsOrderAsTheirBytesIgnoringCase() {
         std::shuffle(recordOfRow.begin(), recordOfRow.end(), random);
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
             QCOMPARE(keys.SortedOrder(recordOfRow, {order}),
-                     ReferenceOrder(folded, recordOfRow, order));
+                     ReferenceOrder(texts, recordOfRow, order));
         }
     }
-}
-
-// A name met again is folded as it was the first time, whether written in UTF-8 or
-// Windows-1252.
-void TestSortKeys::umlautsFoldInEitherEncoding() {
-    const std::vector<std::string> texts{"Zoe",       "M\xC3\xBCller", "m\xFCller",     "Adam",
-                                         "M\xDCLLER", "m\xC3\xBCller", "M\xC3\xBCller", "Mueller"};
-    TSortKeys keys(static_cast<int>(texts.size()), {TKind::Text});
-    for (const std::string& text : texts) keys.AppendText(0, text);
-    const std::vector<int> rows{0, 1, 2, 3, 4, 5, 6, 7};
-    QCOMPARE(keys.SortedOrder(rows, {Qt::AscendingOrder}),
-             (std::vector<int>{3, 7, 1, 2, 4, 5, 6, 0}));
 }
 
 void TestSortKeys::numbersOrderAfterNone() {

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void tabOrder();
     void keysClose_data();
     void keysClose();
+    void enterAfterLoeschenCloses();
     void missingLog_data();
     void missingLog();
     void clearOnClosedTable_data();
@@ -29,7 +30,8 @@ void TestLogWindowFrame::settings() {
     QCOMPARE(window.objectName(), QStringLiteral("formLogfile"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Tavisto Logile"));
     QCOMPARE(window.font().pixelSize(), 11);
-    QCOMPARE(window.palette().color(QPalette::Window), window.palette().color(QPalette::Button));
+    QCOMPARE(window.backgroundRole(), QPalette::Button);
+    QVERIFY(window.autoFillBackground());
     QVERIFY(!window.windowIcon().isNull());
     QVERIFY(window.windowIcon().availableSizes().contains(QSize(16, 16)));
     QCOMPARE(window.btnClose.text(), QStringLiteral("Schließen"));
@@ -131,6 +133,25 @@ void TestLogWindowFrame::keysClose() {
     QVERIFY(fixture.dialogs.empty());
 }
 
+// "Löschen" keeps the focus after its question; Enter then still means "Schließen" and never
+// asks again.
+void TestLogWindowFrame::enterAfterLoeschenCloses() {
+    LogWindowFixture fixture;
+    fixture.WriteLog({"a;2006-01-01 00:00:00;b;c"});
+    TformLogfile& window = fixture.Shown();
+    QApplication::setActiveWindow(&window);
+    fixture.answers = {mrNo};
+    QTest::mouseClick(&window.ElPopupButton1, Qt::LeftButton);
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(QApplication::focusWidget(), &window.ElPopupButton1);
+    QVERIFY(window.btnClose.isDefault());
+    QVERIFY(!window.ElPopupButton1.isDefault());
+    QTest::keyClick(&window.ElPopupButton1, Qt::Key_Return);
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QVERIFY(!window.isVisible());
+    QVERIFY(QFile::exists(fixture.LogPath()));
+}
+
 void TestLogWindowFrame::missingLog_data() {
     QTest::addColumn<QString>("configName");
     QTest::addColumn<bool>("folderInstead");
@@ -177,6 +198,7 @@ void TestLogWindowFrame::clearOnClosedTable() {
     QCOMPARE(fixture.dialogs[0].text, QStringLiteral("Soll das Logfile gelöscht werden?"));
     QCOMPARE(fixture.dialogs[0].type, TMsgDlgType::mtWarning);
     QCOMPARE(fixture.dialogs[0].buttons, mbYes | mbNo | mbCancel);
+    QCOMPARE(fixture.dialogs[0].defaultButton, mbNo);
     QVERIFY(fixture.errorBoxes.isEmpty());
     QVERIFY(!QFile::exists(fixture.LogPath()));
 }

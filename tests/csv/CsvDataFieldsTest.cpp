@@ -264,14 +264,35 @@ TEST_F(AllTypesTable, FloatIsQuotedWhenSeparatorAndDecimalSeparatorAgree) {
     EXPECT_EQ(table.Rows().ColumnText(0, 1), "\"1.5\"");
 }
 
-TEST(CsvDataFields, LogFieldOfSmallerSizeCutsTheText) {
-    TempFolder folder;
-    TestTable table;
-    csvtest::ConfigureLogTable(table,
-                               folder.Write("log.csv", std::string(csvtest::kLogHeader) + "\r\n" +
-                                                           std::string(100, 'k') + ";;;\r\n"));
-    table.Open();
-    EXPECT_EQ(table.FieldByName("KALU").AsString(), std::string(80, 'k'));
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// KALU is read through a field of 80 characters: of a UTF-8 log the first 80 characters, cut
+// between two, as the grid and the sort read them; of a Windows-1252 log the first 80 bytes.
+TEST(CsvDataFields, LogFieldOfSmallerSizeCutsTheTextBetweenCharacters) {
+    const std::string ae = "\xC3\xA4";
+    const std::vector<std::pair<std::string, std::string>> cuts = {
+        {std::string(100, 'k'), std::string(80, 'k')},
+        {std::string(79, 'k') + ae + "xyz", std::string(79, 'k') + ae},
+        {"\"" + Repeated(ae, 100) + "\"", Repeated(ae, 80)},
+        {std::string(79, 'k') + "\xE4xyz", std::string(79, 'k') + "\xE4"},
+    };
+    for (const auto& [column, kept] : cuts) {
+        TempFolder folder;
+        TestTable table;
+        csvtest::ConfigureLogTable(table, folder.Write("log.csv", std::string(csvtest::kLogHeader) +
+                                                                      "\r\n" + column + ";;;\r\n"));
+        table.Open();
+        EXPECT_EQ(table.FieldByName("KALU").AsString(), kept) << column;
+        std::string sortKey;
+        table.ReadFieldOfEveryRecord(
+            table.FieldByName("KALU"),
+            [&](const char*, const void* value) { sortKey = static_cast<const char*>(value); });
+        EXPECT_EQ(sortKey, kept) << "the one-pass read cuts alike";
+    }
 }
 
 TEST(CsvDataFields, FieldTypesOutsideTheTableAreRefusedWithTheirNumber) {

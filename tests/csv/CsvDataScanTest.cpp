@@ -123,6 +123,40 @@ TEST(CsvLineScanner, AgreesWithTheReferenceOnLongRunsWithoutQuotes) {
     }
 }
 
+// Each non-empty line with the number of lines the line reader ended before it.
+std::vector<std::pair<std::string, std::int64_t>> NumberedLines(
+    const std::string& bytes, const std::vector<std::size_t>& pieces) {
+    CsvLineScanner scanner(';', 16382);
+    std::vector<std::pair<std::string, std::int64_t>> lines;
+    const auto onLine = [&](std::string_view line, const ColumnStarts&, bool) {
+        lines.emplace_back(std::string(line), scanner.LinesEnded());
+    };
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < bytes.size(); ++i) {
+        scanner.Feed(std::string_view(bytes).substr(at, pieces[i % pieces.size()]), onLine);
+        at += pieces[i % pieces.size()];
+    }
+    scanner.Finish(onLine);
+    return lines;
+}
+
+TEST(CsvLineScanner, CountsLinesAsTheLineReaderEndsThem) {
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 400; ++round) {
+        const std::string bytes = LogLikeText(random);
+        csvtest::TempFolder folder;
+        TCsvStream reader(folder.Write("lines.csv", bytes), TCsvStream::Mode::Read);
+        std::vector<std::pair<std::string, std::int64_t>> expected;
+        for (std::int64_t ended = 0; !reader.AtEnd(); ++ended) {
+            const std::string_view line = StripLineBreaks(reader.ReadLine());
+            if (!line.empty()) expected.emplace_back(std::string(line), ended);
+        }
+        const std::vector<std::size_t> pieces = {1 + random() % 130, 64, 1 + random() % 3};
+        ASSERT_EQ(NumberedLines(bytes, pieces), expected)
+            << "round " << round << " bytes: " << testing::PrintToString(bytes);
+    }
+}
+
 TEST(CsvLineScanner, QuoteFreeChunksKeepTheQuoteStateTheyStartIn) {
     const std::string inside =
         "a;\"" + std::string(200, 'b') + "\nc;d\r\n" + std::string(100, 'e') + "\";f\n";

@@ -50,6 +50,33 @@ TEST_F(CsvTableProgram, KeepsValidUtf8AndCountsRecords) {
     EXPECT_EQ(count.Out, "1\n");
 }
 
+// KALU is read through a field of 80 characters: an "Ã¤" across byte 80 stays whole.
+TEST_F(CsvTableProgram, CutsUtf8TextBetweenCharacters) {
+    const std::string kalu = std::string(79, 'k') + "\xC3\xA4xyz";
+    const Outcome outcome = Run(
+        {"dump", folder_.Write("kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\n" + kalu + ";;;\n")});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "[\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n[\"" +
+                               std::string(79, 'k') + "\xC3\xA4\",null,\"\",\"\"]\n");
+}
+
+TEST_F(CsvTableProgram, SkipsBadLinesOnRequestAndTellsHowMany) {
+    const std::string file = folder_.Write(
+        "kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\r\na;;;\r\n" + std::string(20000, 'x') +
+                           "\r\nb;;;\r\n" + std::string(200, ';') + "\r\n");
+    const Outcome dump = Run({"dump", file, "--skip-bad-lines"});
+    EXPECT_EQ(dump.Status, 0);
+    EXPECT_EQ(dump.Out,
+              "[\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n"
+              "[\"a\",null,\"\",\"\"]\n[\"b\",null,\"\",\"\"]\n");
+    EXPECT_EQ(dump.Err, "csvtable: 2 lines skipped (first: line 3)\n");
+    const Outcome count = Run({"count", file, "--skip-bad-lines"});
+    EXPECT_EQ(count.Status, 0);
+    EXPECT_EQ(count.Out, "2\n");
+    EXPECT_EQ(count.Err, dump.Err);
+    EXPECT_EQ(Run({"count", file}).Status, 1) << "without the option a bad line fails the read";
+}
+
 TEST_F(CsvTableProgram, TypedFieldsBecomeJsonValues) {
     const std::string file = folder_.Write(
         "typed.csv", "N\tI\tF\tB\tD\tT\nx\t-7\t3.25\t1\t2011-01-05\t13:45:10\n\t\t\t0\t\t\n");
@@ -190,7 +217,8 @@ TEST_F(CsvTableProgram, UsageErrorsAndHelp) {
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    for (const char* text : {"--validate-header", "csvtable lines", "csvtable row", "save-as"}) {
+    for (const char* text : {"--validate-header", "csvtable lines", "csvtable row", "save-as",
+                             "--skip-bad-lines", "prune", "append"}) {
         EXPECT_NE(help.Out.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(help.Err, "");

@@ -100,6 +100,8 @@ TEST_F(CsvTableEdit, CommandLinesThatCannotBeCarriedOutChangeNothing) {
              {"append", file},
              {"append", file, "only", "two"},
              {"dump", file, "--before", "2006-01-01"},
+             // Skipped lines would be dropped from the file written back.
+             {"prune", file, "--before", "2006-01-01", "--skip-bad-lines"},
          }) {
         const Outcome outcome = Run(arguments);
         EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
@@ -135,6 +137,8 @@ TEST_F(CsvTableEdit, RefusedEntriesLeaveTheFileAsItWas) {
         {{"append", file, "n", "2006-13-01", "A", "b"}, "DATUM: not a date and time: 2006-13-01"},
         {{"append", file, std::string(256, 'k'), "", "A", "b"},
          "KALU: longer than the field's 255 characters"},
+        {{"append", file, "\xC3\xA4" + std::string(255, 'k'), "", "A", "b"},
+         "KALU: longer than the field's 255 characters"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = Run(c.arguments);
@@ -142,11 +146,14 @@ TEST_F(CsvTableEdit, RefusedEntriesLeaveTheFileAsItWas) {
         EXPECT_EQ(outcome.Err, c.message + "\n");
     }
     EXPECT_EQ(ReadBytes(file), kLog);
+    // 255 characters of UTF-8 take more bytes, and fit.
+    const std::string umlauts = "\xC3\xA4" + std::string(254, 'k');
+    ASSERT_EQ(Run({"append", file, umlauts, "", "A", "b"}).Status, 0);
     const Outcome unique = Run({"append", file, "new", "", "A", "b", "--unique-key", "KALU"});
     EXPECT_EQ(unique.Status, 0) << unique.Err;
     EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kOld1 + "\r\n" + kNoon + "\r\n" + kOld2 + "\r\n" +
-                                   kEmpty + "\r\n" + kGarbage + "\r\n" + kLater +
-                                   "\r\nnew;;A;b\r\n");
+                                   kEmpty + "\r\n" + kGarbage + "\r\n" + kLater + "\r\n" + umlauts +
+                                   ";;A;b\r\nnew;;A;b\r\n");
 }
 
 // Another program appends to the log while the command writes: the write must not cut it back.
@@ -174,8 +181,9 @@ TEST_F(CsvTableEdit, AFileThatGrewDuringTheCommandIsNotReplaced) {
         options.Values = {"x", "", "A", "b"};
         const std::string before = ReadBytes(file);
         std::ostringstream out;
+        std::ostringstream err;
         try {
-            csvtable::RunCommand(options, out, AppendingWriter(file));
+            csvtable::RunCommand(options, out, err, AppendingWriter(file));
             ADD_FAILURE() << command << " replaced the file";
         } catch (const ECsvDataSetError& error) {
             EXPECT_EQ(error.Message(), "Unable to write to csv file " + file +

@@ -36,8 +36,9 @@ TEST_F(CalculatedFields, SlotsFollowEachOtherInTheCalculatedArea) {
     EXPECT_EQ(twice.FieldNo(), -1);
     EXPECT_EQ(twice.Offset(), 0);
     EXPECT_EQ(label.Offset(), 5);
-    EXPECT_EQ(unset.Offset(), 5 + 7);
-    EXPECT_EQ(table.CalcFieldsSize(), 5 + 7 + 5);
+    // A presence byte, then 5 characters of up to 4 bytes and a NUL.
+    EXPECT_EQ(unset.Offset(), 5 + 22);
+    EXPECT_EQ(table.CalcFieldsSize(), 5 + 22 + 5);
     EXPECT_EQ(number.Offset(), -1);
 }
 

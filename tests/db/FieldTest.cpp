@@ -38,7 +38,8 @@ TEST_F(Fields, DefaultFieldsHaveTheClassAndBufferSizeOfTheirType) {
     EXPECT_NE(dynamic_cast<TDateField*>(&Field("D")), nullptr);
     EXPECT_NE(dynamic_cast<TTimeField*>(&Field("T")), nullptr);
     EXPECT_NE(dynamic_cast<TDateTimeField*>(&Field("DT")), nullptr);
-    const std::vector<int> sizes = {9, 12, 4, 2, 2, 8, 4, 4, 8};
+    // A text field of 8 characters holds up to 8 UTF-8 characters of 4 bytes and a NUL.
+    const std::vector<int> sizes = {33, 12, 4, 2, 2, 8, 4, 4, 8};
     for (int i = 0; i < table.Fields().Count(); ++i) {
         EXPECT_EQ(table.Fields()[i].DataSize(), sizes[static_cast<std::size_t>(i)]) << i;
     }
@@ -151,6 +152,37 @@ TEST_F(Fields, WideTextIsNeverCutBetweenTheHalvesOfASurrogatePair) {
     static_cast<TWideStringField&>(Field("W")).SetAsWideString(u"abcd\U0001F600");
     table.Post();
     EXPECT_EQ(Stored()[1], "abcd");
+}
+
+std::string Utf8(std::u8string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// Size counts characters where the text is UTF-8, bytes (Windows-1252 characters) elsewhere.
+TEST_F(Fields, TextIsCutAfterItsSizeInCharacters) {
+    const std::vector<std::pair<std::string, std::string>> cuts = {
+        {"abcdefghijk", "abcdefgh"},
+        {Utf8(u8"Grüße aus Köln"), Utf8(u8"Grüße au")},
+        {Utf8(u8"€€😀😀€€€€!"), Utf8(u8"€€😀😀€€€€")},
+        {"Gr\xFC\xDF"
+         "e aus K\xF6ln",
+         "Gr\xFC\xDF"
+         "e au"},
+        // Not UTF-8 after all: cut as bytes.
+        {"Gr\xC3\xBC\xC3"
+         "e aus K\xC3\xB6ln",
+         "Gr\xC3\xBC\xC3"
+         "e a"},
+    };
+    for (const auto& [text, kept] : cuts) {
+        EXPECT_EQ(TextOfFieldSize(text, 8), kept) << text;
+        table.Edit();
+        Field("S").SetAsString(text);
+        EXPECT_EQ(Field("S").AsString(), kept) << text;
+        table.Post();
+        EXPECT_EQ(Stored()[0], kept) << text;
+    }
+    EXPECT_EQ(TextOfFieldSize("abc", 0), "");
 }
 
 TEST_F(Fields, PresentationDefaults) {

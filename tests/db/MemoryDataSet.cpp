@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/StringFields.h"
 #include "db/Utf16.h"
 #include "platform/Locale.h"
 
@@ -38,9 +39,9 @@ bool TextToBuffer(const std::string& text, const TField& field, void* buffer) {
     TDateTime value = 0;
     switch (field.DataType()) {
         case ftString: {
-            const std::size_t length = std::min(text.size(), size);
-            std::memcpy(buffer, text.data(), length);
-            static_cast<char*>(buffer)[length] = '\0';
+            const std::string_view kept = TextOfFieldSize(text, field.Size());
+            std::memcpy(buffer, kept.data(), kept.size());
+            static_cast<char*>(buffer)[kept.size()] = '\0';
             return true;
         }
         case ftWideString: {

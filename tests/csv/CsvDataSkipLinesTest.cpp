@@ -1,0 +1,154 @@
+// The lenient load: data lines the line-length or column limit refuses are skipped and counted,
+// the other lines load as they would.
+
+#include <gtest/gtest.h>
+
+#include "CsvDataTestSupport.h"
+#include "csv/CsvErrors.h"
+#include "csv/CsvStream.h"
+
+namespace tavisto {
+namespace {
+
+using csvtest::FirstColumn;
+using csvtest::kLogHeader;
+using csvtest::TempFolder;
+using csvtest::TestTable;
+
+const std::string kTooLong = "long;;;" + std::string(20'000, 'x');
+const std::string kTooManyColumns = "wide" + std::string(kMaxColumns, ';');
+
+struct SkipCase {
+    const char* name;
+    std::string bytes;
+    bool hasHeaderRow;
+    bool backslash;
+    std::vector<std::string> rows;
+    std::int64_t skipped;
+    std::int64_t firstLine;
+};
+
+void PrintTo(const SkipCase& skipCase, std::ostream* out) {
+    *out << skipCase.name;
+}
+
+std::string WithHeader(const std::string& lines) {
+    return std::string(kLogHeader) + "\r\n" + lines;
+}
+
+// Two lines after the header whose CRs are the last byte of the first block the reader hands
+// out and the last byte of a 64-byte chunk of the second block; each LF comes right after.
+std::string EdgeFillers() {
+    const std::size_t header = std::string(kLogHeader).size() + 2;
+    const std::string first = "f1;;;" + std::string(TCsvStream::kBlockSize - header - 6, 'z');
+    const std::string second = "f2;;;" + std::string(126 - 5, 'z');
+    return first + "\r\n" + second + "\r\n";
+}
+
+class SkipBadLinesTest : public testing::TestWithParam<SkipCase> {};
+
+TEST_P(SkipBadLinesTest, LoadsTheOtherLinesAndCountsTheSkippedOnes) {
+    const SkipCase& skipCase = GetParam();
+    TempFolder folder;
+    TestTable table;
+    csvtest::ConfigureLogTable(table, folder.Write("kalulog.csv", skipCase.bytes));
+    table.SetHasHeaderRow(skipCase.hasHeaderRow);
+    table.SetEnquoteBackslash(skipCase.backslash);
+    table.SetSkipBadLines(true);
+    table.Open();
+    std::vector<std::string> firstColumn = FirstColumn(table);
+    // Filler rows are checked by their count only.
+    std::erase_if(firstColumn, [](const std::string& text) { return text.starts_with('f'); });
+    EXPECT_EQ(firstColumn, skipCase.rows);
+    EXPECT_EQ(table.SkippedLines().Count, skipCase.skipped);
+    EXPECT_EQ(table.SkippedLines().FirstLine, skipCase.firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SkipBadLinesTest,
+    testing::Values(
+        SkipCase{"OneLongLineAmongGoodOnes",
+                 WithHeader("a;;;\r\n" + kTooLong + "\r\nb;;;\r\n"),
+                 true,
+                 false,
+                 {"a", "b"},
+                 1,
+                 3},
+        SkipCase{"LongAndWideLines",
+                 WithHeader("a;;;\n" + kTooManyColumns + "\nb;;;\n" + kTooLong + "\nc;;;\n"),
+                 true,
+                 false,
+                 {"a", "b", "c"},
+                 2,
+                 3},
+        SkipCase{"EmptyLinesCount",
+                 WithHeader("\r\n\r\na;;;\r\n\r\n" + kTooLong + "\r\nb;;;"),
+                 true,
+                 false,
+                 {"a", "b"},
+                 1,
+                 6},
+        SkipCase{"CrOnly",
+                 std::string(kLogHeader) + "\ra;;;\r\r" + kTooLong + "\rb;;;\r",
+                 true,
+                 false,
+                 {"a", "b"},
+                 1,
+                 4},
+        SkipCase{"QuotedLineBreakIsNoLineEnd",
+                 WithHeader("\"a\r\nb\";;;\r\n" + kTooManyColumns + "\r\n"),
+                 true,
+                 false,
+                 {"a\r\nb"},
+                 1,
+                 3},
+        SkipCase{
+            "LastLineWithoutTerminator", WithHeader("a;;;\n" + kTooLong), true, false, {"a"}, 1, 3},
+        SkipCase{"CrLfAcrossBlockEdges",
+                 WithHeader(EdgeFillers() + "a;;;\r\n" + kTooLong),
+                 true,
+                 false,
+                 {"a"},
+                 1,
+                 5},
+        SkipCase{"NoHeaderRow", "a;;;\n" + kTooLong + "\n", false, false, {"a"}, 1, 2},
+        SkipCase{"BackslashEscapes",
+                 WithHeader("a;;;\r\n\r\n" + kTooManyColumns + "\r\n" + kTooLong + "\r\nb;;;\r\n"),
+                 true,
+                 true,
+                 {"a", "b"},
+                 2,
+                 4},
+        SkipCase{"NothingToSkip", WithHeader("a;;;\r\nb;;;\r\n"), true, false, {"a", "b"}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkipBadLines, OffByDefaultSoTheLimitsStillFailTheOpen) {
+    TempFolder folder;
+    TestTable table;
+    EXPECT_FALSE(table.SkipBadLines());
+    EXPECT_EQ(TCsvDataSet::kDefaultSkipBadLines, false);
+    csvtest::ConfigureLogTable(table,
+                               folder.Write("kalulog.csv", WithHeader("a;;;\r\n" + kTooLong)));
+    EXPECT_THROW(table.Open(), ECsvDataSetError);
+    EXPECT_EQ(table.SkippedLines().Count, 0);
+}
+
+TEST(SkipBadLines, EachOpenCountsAfresh) {
+    TempFolder folder;
+    TestTable table;
+    const std::string file = folder.Write("kalulog.csv", WithHeader(kTooLong + "\r\na;;;\r\n"));
+    csvtest::ConfigureLogTable(table, file);
+    table.SetSkipBadLines(true);
+    table.Open();
+    EXPECT_EQ(table.SkippedLines().Count, 1);
+    EXPECT_EQ(table.SkippedLines().FirstLine, 2);
+    table.Close();
+    folder.Write("kalulog.csv", WithHeader("a;;;\r\n"));
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.SkippedLines().Count, 0);
+    EXPECT_EQ(table.SkippedLines().FirstLine, 0);
+}
+
+}  // namespace
+}  // namespace tavisto
