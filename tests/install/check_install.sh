@@ -32,7 +32,9 @@ for program in TavistoLogFileViewer csvtable; do
 done
 
 desktop="$usr/share/applications/$id.desktop"
-desktop-file-validate "$desktop" || fail "desktop-file-validate: $desktop"
+# Hints count too: one is that the entry would land in no main section of the menu.
+validation=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$validation" ] ||
+    fail "desktop-file-validate: $validation"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the icon $id"
 exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ -x "$usr/bin/$exec_program" ] || fail "the desktop entry starts $exec_program, which is not installed"
