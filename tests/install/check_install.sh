@@ -62,7 +62,10 @@ for option in $options; do
     grep -qE "^ +$option( |,|$)" <<<"$(section OPTIONS)" ||
         fail "the manual page does not explain $option"
 done
-for status in 0 1 2; do
+# "Exit status: 0 done, 1 ..., 2 ...": each number after the colon or a comma.
+statuses=$(sed -n '/^Exit status:/,$p' <<<"$usage" | grep -oE '(: |, )[0-9]+ ' | tr -dc '0-9\n')
+[ -n "$statuses" ] || fail "no exit status found in csvtable --help"
+for status in $statuses; do
     grep -qE "^ +$status +[A-Z]" <<<"$(section 'EXIT STATUS')" ||
         fail "the manual page does not explain exit status $status"
 done
