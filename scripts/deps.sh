@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs; quiet when all are present.
+# Installs the Debian packages the project needs, and those named as arguments (for the scripts
+# that need more); quiet when all are present.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libgl-dev fonts-dejavu-core)
+# The install checks: desktop entry, AppStream data, manual page, and the SVG icon read by Qt.
+packages+=(desktop-file-utils appstream man-db libqt6svg6)
+packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
