@@ -53,7 +53,8 @@ QString FirstDifference(const QImage& design, const QImage& image, int scale) {
 }  // namespace
 
 void TestDesktopIcon::matchesTheWindowIcon() {
-    const QImage window = LogfileIcon()
+    // The desktop icon is the window icon in the light palette a desktop starts with.
+    const QImage window = LogfileIcon(QGuiApplication::palette())
                               .pixmap(kDesignSize, kDesignSize)
                               .toImage()
                               .convertToFormat(QImage::Format_ARGB32);
