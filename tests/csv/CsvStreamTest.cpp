@@ -305,8 +305,7 @@ TEST(FileRoundTrip, QuotedFieldsSurviveWritingAndReading) {
         field.resize(static_cast<std::size_t>(length(random)));
         for (char& c : field) c = alphabet[pick(random)];
     }
-    bool enquoteBackslash = false;
-    for (const std::string& field : fields) EnquoteText(field, enquoteBackslash);
+    const bool enquoteBackslash = false;
     TCsvStream writer(name, TCsvStream::Mode::Write);
     for (std::size_t i = 0; i < fields.size(); i += 2) {
         writer.WriteLine(EnquoteText(fields[i], enquoteBackslash) + ";" +
