@@ -265,7 +265,8 @@ protected:
     std::string GetFileName() const;
     // Opens the reader and reads the header line once per open; false when there is no file to
     // read (no name, no file, or LoadsFromFile off). Raises EInOutError when the file exists but
-    // cannot be opened.
+    // cannot be opened, and "CSV string is too long: ..." (closing the file again) for a header
+    // line longer than the loader's line limit.
     bool OpenFileForReading();
     // Gives every column its position in a line, from HeaderRow.
     void ProcessCsvHeaderRow();

@@ -44,7 +44,18 @@ bool TCustomCsvDataSet::OpenFileForReading() {
     fileOpened_ = true;
     if (!loadsFromFile_) return false;
     reader_ = std::make_unique<TCsvStream>(name, TCsvStream::Mode::Read);
-    fileHeaderLine_ = hasHeaderRow_ ? std::string(StripLineBreaks(reader_->ReadLine())) : "";
+    fileHeaderLine_.clear();
+    if (hasHeaderRow_) {
+        // The header line is held to the data lines' limit while it is read.
+        const std::string_view header = reader_->ReadLine(kLongestLine);
+        if (header.size() > kLongestLine) {
+            const std::string start(header.substr(0, 40));
+            ReleaseReader();
+            fileOpened_ = false;
+            RaiseLineTooLong(start);
+        }
+        fileHeaderLine_ = StripLineBreaks(header);
+    }
     return true;
 }
 
@@ -112,9 +123,12 @@ void TCustomCsvDataSet::LoadRows() {
     TCsvStream& reader = *reader_;
     int rowIndex = 0;
     if (rows_.EnquoteBackslash()) {
-        // Escaped quotes count for the cut but not for the line ends: line by line.
+        // Escaped quotes count for the cut but not for the line ends: line by line. A line is
+        // measured as read, before the line breaks at its end are stripped, as the one pass does.
         while (!reader.AtEnd()) {
-            const std::string_view line = StripLineBreaks(reader.ReadLine());
+            const std::string_view read = reader.ReadLine(kLongestLine);
+            if (read.size() > kLongestLine) RaiseLineTooLong(read);
+            const std::string_view line = StripLineBreaks(read);
             if (line.empty()) continue;
             AddLineAsRow(line, rowIndex++);
         }

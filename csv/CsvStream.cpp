@@ -51,7 +51,7 @@ TCsvStream::TCsvStream(std::string fileName, Mode mode)
 
 TCsvStream::~TCsvStream() = default;
 
-std::string_view TCsvStream::ReadLine() {
+std::string_view TCsvStream::ReadLine(std::size_t longest) {
     TAVISTO_ASSERT(file_ && mode_ == Mode::Read, "CsvData", "TCsvStream.ReadLine - not a reader");
     // Nearly every line lies wholly in the buffer and holds no quote: it ends at the first CR or
     // LF, and is handed out in place. Anything else (a quote, the end of the buffer, a CR that is
@@ -64,10 +64,10 @@ std::string_view TCsvStream::ReadLine() {
         bufferPos_ = static_cast<std::size_t>(terminator - buffer_.get()) + (crLf ? 2 : 1);
         return {start, static_cast<std::size_t>(terminator - start)};
     }
-    return ReadLineByRule();
+    return ReadLineByRule(longest);
 }
 
-std::string_view TCsvStream::ReadLineByRule() {
+std::string_view TCsvStream::ReadLineByRule(std::size_t longest) {
     endOfLine_.Reset();
     line_.clear();
     for (;;) {
@@ -81,6 +81,7 @@ std::string_view TCsvStream::ReadLineByRule() {
         if (length == available) {
             line_.append(start, length);
             bufferPos_ = bufferFill_;
+            if (line_.size() > longest) return line_;
             continue;
         }
         // A line that lies wholly in the block is handed out in place, without a copy.

@@ -38,7 +38,13 @@ public:
     // The view stays valid until the next ReadLine, ReadBlock, AtEnd or the end of the stream.
     // Raises ECsvDataSetError "Can't read CSV file <name>" when a read fails before the end.
     // Requires: Mode::Read.
-    std::string_view ReadLine();
+    std::string_view ReadLine() { return ReadLine(std::string_view::npos); }
+
+    // As ReadLine, but a line longer than longest characters is not read to its end: what is
+    // handed out is its first longest + 1 characters or more (at most a block more), and the
+    // stream stays inside that line. So a line that is refused for its length costs no more
+    // memory than one that is not.
+    std::string_view ReadLine(std::size_t longest);
 
     // The bytes not yet handed out, a block at a time (what is left of the current block first);
     // empty at the end of the file. For readers that find line ends themselves. The view stays
@@ -63,7 +69,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    std::string_view ReadLineByRule();
+    std::string_view ReadLineByRule(std::size_t longest);
     bool NothingLeftToRead();
     void FillBuffer();
     void ConsumeLfInNextBlock(std::string_view& line);
