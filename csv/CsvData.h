@@ -14,6 +14,7 @@
 //   CsvDataLocate.cpp   locate and the comparison of rows by their key columns
 //   CsvDataEdit.cpp     adding, posting and deleting records
 //   CsvDataWrite.cpp    writing the file back, backups
+//   CsvDataReadBack.cpp whether the rows written would read back as they are
 // with the loader's one-pass scan in CsvDataScan.h and the path rules in CsvDataPaths.h.
 //
 // TCsvDataSet publishes the configuration; a value equal to a property's kDefault... constant is
@@ -333,6 +334,9 @@ private:
                                      std::string_view text, std::string& replaced);
     bool ReadCalculatedField(const TField& field, const std::byte* record, void* buffer) const;
     void WriteCalculatedField(const TField& field, std::byte* record, const void* buffer) const;
+    // Raises "Cannot write row <n>: <reason>" when a file written from the rows would not read
+    // back as them (see CsvDataReadBack.cpp).
+    void CheckRowsReadBack() const;
     void WriteTableFile(const std::string& target);
     void BackupFile(const std::string& fileName, int count) const;
 
