@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs; quiet when all are present.
+# Installs the Debian packages the project needs, and any further packages named as arguments
+# (scripts/fuzz.sh asks for clang this way); quiet when all are present.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core)
+          qt6-base-dev libgl-dev fonts-dejavu-core "$@")
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
