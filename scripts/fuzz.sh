@@ -7,8 +7,9 @@
 #
 # Each run starts from the committed corpus fuzz/corpus/TARGET/ and keeps what it adds in
 # fuzz-out/STAMP/TARGET/corpus/; an input that finds a fault goes to fuzz-out/STAMP/TARGET/findings/
-# and the log to fuzz-out/STAMP/TARGET/log. The folder is printed at the start, and each
-# target's executions per second and coverage at the end.
+# and the log to fuzz-out/STAMP/TARGET/log; a fault does not end the run. The folder is printed
+# at the start, and each target's last statistics line (coverage, executions per second) at
+# the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,18 +32,16 @@ for target in "${targets[@]}"; do
     mkdir -p "$folder/corpus" "$folder/findings"
     echo "== $target: $minutes min"
     # Lines of the codec's and the loader's limits (16,382 and 16,384 characters) fit an input.
-    status=0
+    # One job at a time in a child process: a fault is kept and the run goes on for its time.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         nice -n 19 "build-fuzz/fuzz/fuzz_$target" "$folder/corpus" "fuzz/corpus/$target" \
+        -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time=$((minutes * 60)) -max_len=20000 -timeout=10 -rss_limit_mb=2048 \
-        -artifact_prefix="$folder/findings/" -print_final_stats=1 >"$folder/log" 2>&1 ||
-        status=$?
-    grep -E '^#[0-9]+.*(DONE|pulse|NEW)' "$folder/log" | tail -1 || true
-    grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' \
-        "$folder/log" || true
-    if [ "$status" -ne 0 ]; then
-        echo "   FAULT (exit $status): $(ls "$folder/findings")"
-        grep -m3 -E 'FUZZ FAILURE|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' \
-            "$folder/log" || true
+        -artifact_prefix="$folder/findings/" >"$folder/log" 2>&1 || true
+    grep -E '^#[0-9]+: cov:' "$folder/log" | tail -1 || true
+    if [ -n "$(ls "$folder/findings")" ]; then
+        echo "   FAULTS: $(ls "$folder/findings" | tr '\n' ' ')"
+        grep -E 'FUZZ FAILURE|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' \
+            "$folder/log" | sort | uniq -c | head -5 || true
     fi
 done
