@@ -6,6 +6,8 @@
 // it fails and leaves the file, the table and its rows as they were.
 //
 // Input: a length byte L, then L bytes that choose the settings and the changes, then the file.
+// The settings byte: 1 backslash escapes, 2 every text quoted, 4 comma instead of semicolon,
+// 8 fields mapped by the header's names, 16 no header row, 32 one field instead of the log's four.
 
 #include <string>
 #include <string_view>
@@ -92,8 +94,8 @@ void ApplyChange(RoundTripTable& table, InputReader& input) {
     table.Post();
 }
 
-std::string ExpectedFile(const Snapshot& left) {
-    std::string bytes = left.Header + "\r\n";
+std::string ExpectedFile(const Snapshot& left, bool hasHeaderRow) {
+    std::string bytes = hasHeaderRow ? left.Header + "\r\n" : "";
     for (const std::string& text : left.RowTexts) bytes += text + "\r\n";
     return bytes;
 }
@@ -134,7 +136,8 @@ void CheckRoundTrip(RoundTripTable& table, InputReader& script, std::string_view
         return;
     }
     const std::string written = ReadWholeFile(file);
-    FUZZ_CHECK(written == (changed ? ExpectedFile(left) : std::string(input)), Printable(written));
+    FUZZ_CHECK(written == (changed ? ExpectedFile(left, table.HasHeaderRow()) : std::string(input)),
+               Printable(written));
     try {
         table.Open();
     } catch (const Exception& error) {
@@ -160,11 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     RoundTripTable table;
     const std::uint8_t settings = script.Byte();
-    table.SetCsvFieldDef("KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255");
+    table.SetCsvFieldDef((settings & 32) != 0 ? "KALU:$255"
+                                              : "KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255");
     table.SetSeparator((settings & 4) != 0 ? ',' : ';');
     table.SetEnquoteBackslash((settings & 1) != 0);
     table.SetAlwaysEnquoteStrings((settings & 2) != 0);
-    table.SetValidateHeaderRow(false);
+    table.SetValidateHeaderRow((settings & 8) != 0);
+    table.SetHasHeaderRow((settings & 16) == 0);
     table.SetFileName(file);
     try {
         table.Open();
