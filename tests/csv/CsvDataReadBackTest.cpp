@@ -62,20 +62,34 @@ protected:
 TEST_F(ReadBack, NoRowAfterALastLineThatEndsInsideQuotes) {
     Open("K;V\r\na;1\r\n\"b;2\r\n");
     Append("c");
-    ExpectCloseRefused(3, "the row before it ends inside quotes");
+    ExpectCloseRefused(3, "the line before it ends inside quotes");
 }
 
 TEST_F(ReadBack, NoRowAfterAHeaderThatEndsInsideQuotes) {
     Open("K;\"V\r\na;1\r\n");
     ASSERT_EQ(table_.RecordCount(), 0) << "the header takes the whole file";
     Append("c");
-    ExpectCloseRefused(1, "the header line ends inside quotes");
+    ExpectCloseRefused(1, "the line before it ends inside quotes");
 }
 
 TEST_F(ReadBack, AFieldBeyondTheColumnsOfALineThatEndsInsideQuotes) {
     Open("K;V\r\na;1\r\n\"b\r\n");
     SetLast("V", "2");
     ExpectCloseRefused(2, "its text no longer cuts into the columns it holds");
+}
+
+// With backslash escapes the cut takes \" as a literal quote, the line reader as one that ends
+// the quoted section: the CR of this line is inside quotes for the reader and outside for the
+// cut, so it is V's; once K no longer holds the quotes before it, the CR would end the line.
+TEST_F(ReadBack, ALineBreakThatAChangeLeavesOutsideQuotes) {
+    table_.SetEnquoteBackslash(true);
+    Open("K;V\r\nU\"\\\"\";\r\";z\r\nlast;1\r\n");
+    ASSERT_EQ(FirstColumn(table_), (std::vector<std::string>{"U\"\\\"\"", "last"}));
+    table_.First();
+    table_.Edit();
+    table_.FieldByName("K").SetAsString("a");
+    table_.Post();
+    ExpectCloseRefused(1, "the line holds a line break outside quotes");
 }
 
 TEST_F(ReadBack, ARecordThatWouldBeAnEmptyLine) {
@@ -88,7 +102,7 @@ TEST_F(ReadBack, ARecordThatWouldBeAnEmptyLine) {
 TEST_F(ReadBack, ALineLongerThanTheLoaderTakes) {
     Open("K;V\r\na;" + std::string(kMaxLineLength - 2, 'v') + "\r\n");
     SetLast("K", "ab");
-    ExpectCloseRefused(1, "its line is too long");
+    ExpectCloseRefused(1, "the line is too long");
 }
 
 TEST_F(ReadBack, AnUnchangedLastLineThatEndsInsideQuotesIsWrittenAsItIs) {
