@@ -15,6 +15,7 @@
 //   CsvDataEdit.cpp     adding, posting and deleting records
 //   CsvDataWrite.cpp    writing the file back, backups
 //   CsvDataLines.cpp    rows to and from line lists, saving under another name, row texts
+//   CsvDataReadBack.cpp whether the rows written would read back as they are
 // with the loader's one-pass scan in CsvDataScan.h and the path rules in CsvDataPaths.h.
 //
 // TCsvDataSet publishes the configuration; a value equal to a property's kDefault... constant is
@@ -328,7 +329,8 @@ protected:
     std::string GetFileName() const;
     // Opens the reader and reads the header line once per open; false when there is no file to
     // read (no name, no file, or LoadsFromFile off). Raises EInOutError when the file exists but
-    // cannot be opened.
+    // cannot be opened, and "CSV string is too long: ..." (closing the file again) for a header
+    // line longer than the loader's line limit.
     bool OpenFileForReading();
     // Gives every column its position in a line, from HeaderRow.
     void ProcessCsvHeaderRow();
@@ -397,6 +399,9 @@ private:
                                      std::string_view text, std::string& replaced);
     bool ReadCalculatedField(const TField& field, const std::byte* record, void* buffer) const;
     void WriteCalculatedField(const TField& field, std::byte* record, const void* buffer) const;
+    // Raises "Cannot write row <n>: <reason>" when a file written from the rows would not read
+    // back as them (see CsvDataReadBack.cpp).
+    void CheckRowsReadBack() const;
     void WriteTableFile(const std::string& target);
     void BackupFile(const std::string& fileName, int count) const;
 

@@ -44,7 +44,18 @@ bool TCustomCsvDataSet::OpenFileForReading() {
     fileOpened_ = true;
     if (!loadsFromFile_) return false;
     reader_ = std::make_unique<TCsvStream>(name, TCsvStream::Mode::Read);
-    fileHeaderLine_ = hasHeaderRow_ ? std::string(StripLineBreaks(reader_->ReadLine())) : "";
+    fileHeaderLine_.clear();
+    if (hasHeaderRow_) {
+        // The header line is held to the data lines' limit while it is read.
+        const std::string_view header = reader_->ReadLine(kLongestLine);
+        if (header.size() > kLongestLine) {
+            const std::string start(header.substr(0, 40));
+            ReleaseReader();
+            fileOpened_ = false;
+            RaiseLineTooLong(start);
+        }
+        fileHeaderLine_ = StripLineBreaks(header);
+    }
     return true;
 }
 
@@ -117,10 +128,17 @@ void TCustomCsvDataSet::LoadRows() {
     int rowIndex = 0;
     const std::int64_t firstLine = hasHeaderRow_ ? 2 : 1;
     if (rows_.EnquoteBackslash()) {
-        // Escaped quotes count for the cut but not for the line ends: line by line.
+        // Escaped quotes count for the cut but not for the line ends: line by line. A line is
+        // measured as read, before the line breaks at its end are stripped, as the one pass does.
         for (std::int64_t lineNumber = firstLine; !reader.AtEnd(); ++lineNumber) {
-            const std::string_view line = StripLineBreaks(reader.ReadLine());
-            if (line.empty() || (line.size() > kLongestLine && SkipBadLine(lineNumber))) continue;
+            const std::string_view read = reader.ReadLine(kLongestLine);
+            if (read.size() > kLongestLine) {
+                if (!SkipBadLine(lineNumber)) RaiseLineTooLong(read);
+                reader.SkipRestOfLongLine();
+                continue;
+            }
+            const std::string_view line = StripLineBreaks(read);
+            if (line.empty()) continue;
             try {
                 AddLineAsRow(line, rowIndex);
                 ++rowIndex;

@@ -103,10 +103,7 @@ void TCustomCsvDataSet::HandleOpenError() {
 }
 
 std::string TCustomCsvDataSet::EnquoteText(std::string_view text) {
-    bool backslash = rows_.EnquoteBackslash();
-    std::string quoted = tavisto::EnquoteText(text, backslash);
-    rows_.SetEnquoteBackslash(backslash);
-    return quoted;
+    return tavisto::EnquoteText(text, rows_.EnquoteBackslash());
 }
 
 std::string TCustomCsvDataSet::DequoteText(std::string_view text) const {

@@ -24,6 +24,7 @@ constexpr int kMinBackupCount = 10;
 void TCustomCsvDataSet::FlushToFile() {
     if (!changed_ || !savesChanges_) return;
     if (fileName_.empty()) throw ECsvDataSetError("TableName not specified");
+    CheckRowsReadBack();
     // A table opened without loading has no resolved name; it is written where it would be read.
     const std::string target = resolvedFileName_.empty() ? GetFileName() : resolvedFileName_;
     if (autoBackupCount_ > 0) {

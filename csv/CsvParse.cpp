@@ -137,16 +137,13 @@ ColumnStarts SplitLineIntoColumns(std::string_view text, char separator, bool qu
     return result;
 }
 
-std::string EnquoteText(std::string_view text, bool& enquoteBackslash) {
-    const bool backslashMode =
-        enquoteBackslash || text.find_first_of("\r\n") != std::string_view::npos;
+std::string EnquoteText(std::string_view text, bool enquoteBackslash) {
     std::string result;
     result.reserve(text.size() + 2);
     result += kQuote;
     for (const char c : text) {
-        if (backslashMode && c == kBackslash) {
+        if (enquoteBackslash && c == kBackslash) {
             result += "\\\\";
-            enquoteBackslash = true;
         } else if (c == kQuote) {
             result += "\"\"";
         } else {

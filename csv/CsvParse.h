@@ -38,10 +38,11 @@ struct ColumnStarts {
 ColumnStarts SplitLineIntoColumns(std::string_view text, char separator, bool quoteAware,
                                   bool backslashEscapes);
 
-// The text in double quotes, inner quotes doubled. Backslashes are doubled when enquoteBackslash
-// is on or the text holds a CR or LF; doubling one switches enquoteBackslash on for good (it is
-// never switched off here).
-std::string EnquoteText(std::string_view text, bool& enquoteBackslash);
+// The text in double quotes, inner quotes doubled, and backslashes doubled when enquoteBackslash
+// is on. CR and LF are copied as they are: inside quotes the line reader keeps them. (Turning
+// backslash escapes on for a text with a line break would make every text quoted before, and
+// every line loaded without escapes, read back differently.)
+std::string EnquoteText(std::string_view text, bool enquoteBackslash);
 
 // The content of a quoted text: the first and last characters are dropped unexamined, a doubled
 // quote becomes one quote. With enquoteBackslash, backslash escapes are undone as well (\n, \r,

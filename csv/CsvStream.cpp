@@ -1,5 +1,6 @@
 #include "csv/CsvStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -37,8 +38,9 @@ TCsvStream::TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls)
 
 TCsvStream::~TCsvStream() = default;
 
-std::string_view TCsvStream::ReadLine() {
+std::string_view TCsvStream::ReadLine(std::size_t longest) {
     TAVISTO_ASSERT(file_ && mode_ == Mode::Read, "CsvData", "TCsvStream.ReadLine - not a reader");
+    lineCut_ = false;
     // Nearly every line lies wholly in the buffer and holds no quote: it ends at the first CR or
     // LF, and is handed out in place. Anything else (a quote, the end of the buffer, a CR that is
     // its last byte) goes the general way, which starts over at the same place.
@@ -50,10 +52,10 @@ std::string_view TCsvStream::ReadLine() {
         bufferPos_ = static_cast<std::size_t>(terminator - buffer_.get()) + (crLf ? 2 : 1);
         return {start, static_cast<std::size_t>(terminator - start)};
     }
-    return ReadLineByRule();
+    return ReadLineByRule(longest);
 }
 
-std::string_view TCsvStream::ReadLineByRule() {
+std::string_view TCsvStream::ReadLineByRule(std::size_t longest) {
     endOfLine_.Reset();
     line_.clear();
     for (;;) {
@@ -67,6 +69,10 @@ std::string_view TCsvStream::ReadLineByRule() {
         if (length == available) {
             line_.append(start, length);
             bufferPos_ = bufferFill_;
+            if (line_.size() > longest) {
+                lineCut_ = true;
+                return line_;
+            }
             continue;
         }
         // A line that lies wholly in the block is handed out in place, without a copy.
@@ -85,6 +91,32 @@ std::string_view TCsvStream::ReadLineByRule() {
             }
         }
         return line;
+    }
+}
+
+void TCsvStream::SkipRestOfLongLine() {
+    if (!lineCut_) return;
+    lineCut_ = false;
+    // The rule's state goes on from where the cut line stopped.
+    for (;;) {
+        if (bufferPos_ == bufferFill_) {
+            FillBuffer();
+            if (bufferFill_ == 0) return;
+        }
+        const char* start = buffer_.get() + bufferPos_;
+        const std::size_t available = bufferFill_ - bufferPos_;
+        const std::size_t length = endOfLine_.FindTerminator({start, available});
+        bufferPos_ += std::min(length + 1, available);
+        if (length == available) continue;
+        if (start[length] == '\r') {
+            if (bufferPos_ == bufferFill_) {
+                FillBuffer();
+                if (bufferFill_ != 0 && buffer_[0] == '\n') bufferPos_ = 1;
+            } else if (buffer_[bufferPos_] == '\n') {
+                ++bufferPos_;
+            }
+        }
+        return;
     }
 }
 

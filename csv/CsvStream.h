@@ -42,7 +42,18 @@ public:
     // The view stays valid until the next ReadLine, ReadBlock, AtEnd or the end of the stream.
     // Raises ECsvDataSetError "Can't read CSV file <name>" when a read fails before the end.
     // Requires: Mode::Read.
-    std::string_view ReadLine();
+    std::string_view ReadLine() { return ReadLine(std::string_view::npos); }
+
+    // As ReadLine, but a line longer than longest characters is not read to its end: what is
+    // handed out is its first longest + 1 characters or more (at most a block more), and the
+    // stream stays inside that line. So a line that is refused for its length costs no more
+    // memory than one that is not.
+    std::string_view ReadLine(std::size_t longest);
+
+    // After ReadLine(longest) handed out a line longer than longest, moves past the rest of that
+    // line without keeping it, so that the next ReadLine starts at the next line. Does nothing
+    // when the line was read to its end. Raises as ReadLine.
+    void SkipRestOfLongLine();
 
     // The bytes not yet handed out, a block at a time (what is left of the current block first);
     // empty at the end of the file. For readers that find line ends themselves. The view stays
@@ -70,7 +81,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
 
-    std::string_view ReadLineByRule();
+    std::string_view ReadLineByRule(std::size_t longest);
     bool NothingLeftToRead();
     void FillBuffer();
     void ConsumeLfInNextBlock(std::string_view& line);
@@ -84,6 +95,8 @@ private:
     std::size_t bufferPos_ = 0;
     std::size_t bufferFill_ = 0;
     bool lastBlockRead_ = false;
+    // The last line handed out was cut at the longest length asked for.
+    bool lineCut_ = false;
     EndOfLine endOfLine_;
     std::string line_;
 };

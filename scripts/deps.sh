@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, and those named as arguments (for the scripts
-# that need more); quiet when all are present.
+# Installs the Debian packages the project needs, and any further packages named as arguments
+# (scripts/fuzz.sh asks for clang this way); quiet when all are present.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev

@@ -139,6 +139,23 @@ TEST_F(EditTable, CloseWritesHeaderAndRowsWithCrLf) {
     EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.csv"}) << "no temporary file is left";
 }
 
+// Quoting a text with a line break used to turn backslash escapes on for the table, so that a
+// text quoted earlier (and every row loaded without escapes) read back differently.
+TEST_F(EditTable, TextsWithBackslashesReadBackAfterAMultiLineText) {
+    Open("K;V\r\na;1\r\n\"p\\\";2\r\nc;3\r\n");
+    table_.Edit();
+    table_.FieldByName("K").SetAsString("C:\\t;x");
+    table_.Post();
+    table_.Last();
+    table_.Edit();
+    table_.FieldByName("K").SetAsString("x\ny\\");
+    table_.Post();
+    table_.Close();
+    EXPECT_FALSE(table_.EnquoteBackslash());
+    table_.Open();
+    EXPECT_EQ(FirstColumn(table_), (std::vector<std::string>{"C:\\t;x", "p\\", "x\ny\\"}));
+}
+
 TEST_F(EditTable, EmptyTableIsWrittenAsItsHeaderOrAsNothing) {
     Open("K;V\r\na;1\r\n");
     table_.Delete();

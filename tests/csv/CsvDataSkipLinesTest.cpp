@@ -119,6 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b"},
                  2,
                  4},
+        // Read a block at a time, the long line is cut off inside quotes: the rest of it, a
+        // quoted line break included, must still be passed over as part of the same line.
+        SkipCase{
+            "BackslashLongQuotedLineOverSeveralBlocks",
+            WithHeader("a;;;\r\n\"" + std::string(100'000, 'q') + "\r\nq\r\n\";;;\r\nb;;;\r\n"),
+            true,
+            true,
+            {"a", "b"},
+            1,
+            3},
         SkipCase{"NothingToSkip", WithHeader("a;;;\r\nb;;;\r\n"), true, false, {"a", "b"}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -255,9 +255,8 @@ TEST(SplitLineEdges, SeparatorsOnEveryStretchEdgeAreFound) {
 struct EnquoteCase {
     const char* name;
     std::string text;
-    bool backslashBefore;
+    bool enquoteBackslash;
     std::string quoted;
-    bool backslashAfter;
 };
 
 void PrintTo(const EnquoteCase& c, std::ostream* out) {
@@ -266,23 +265,23 @@ void PrintTo(const EnquoteCase& c, std::ostream* out) {
 
 class EnquoteTextTest : public testing::TestWithParam<EnquoteCase> {};
 
-TEST_P(EnquoteTextTest, QuotesAndUpdatesTheBackslashFlag) {
+TEST_P(EnquoteTextTest, QuotesTheText) {
     const EnquoteCase& c = GetParam();
-    bool enquoteBackslash = c.backslashBefore;
-    EXPECT_EQ(EnquoteText(c.text, enquoteBackslash), c.quoted);
-    EXPECT_EQ(enquoteBackslash, c.backslashAfter);
+    EXPECT_EQ(EnquoteText(c.text, c.enquoteBackslash), c.quoted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, EnquoteTextTest,
-    testing::Values(EnquoteCase{"Empty", "", false, "\"\"", false},
-                    EnquoteCase{"InnerQuotes", "say \"hi\"", false, "\"say \"\"hi\"\"\"", false},
-                    EnquoteCase{"BackslashFlagOff", "a\\b", false, "\"a\\b\"", false},
-                    EnquoteCase{"BackslashFlagOn", "a\\b", true, "\"a\\\\b\"", true},
-                    EnquoteCase{"LineBreakAndBackslash", "x\ny\\", false, "\"x\ny\\\\\"", true},
-                    EnquoteCase{"LineBreakWithoutBackslash", "x\r\ny", false, "\"x\r\ny\"", false},
-                    EnquoteCase{"FlagStaysOnWithoutBackslash", "plain", true, "\"plain\"", true},
-                    EnquoteCase{"TabAndSeparatorCopied", "a\t;b", false, "\"a\t;b\"", false}),
+    testing::Values(EnquoteCase{"Empty", "", false, "\"\""},
+                    EnquoteCase{"InnerQuotes", "say \"hi\"", false, "\"say \"\"hi\"\"\""},
+                    EnquoteCase{"BackslashFlagOff", "a\\b", false, "\"a\\b\""},
+                    EnquoteCase{"BackslashFlagOn", "a\\b", true, "\"a\\\\b\""},
+                    // A line break does not make backslashes escapes: the text is read back
+                    // without them.
+                    EnquoteCase{"LineBreakAndBackslash", "x\ny\\", false, "\"x\ny\\\""},
+                    EnquoteCase{"LineBreakWithoutBackslash", "x\r\ny", false, "\"x\r\ny\""},
+                    EnquoteCase{"LineBreakAndBackslashFlagOn", "x\ny\\", true, "\"x\ny\\\\\""},
+                    EnquoteCase{"TabAndSeparatorCopied", "a\t;b", false, "\"a\t;b\""}),
     [](const testing::TestParamInfo<EnquoteCase>& info) { return info.param.name; });
 
 struct DequoteCase {
@@ -332,9 +331,7 @@ TEST(QuotingRoundTrip, EnquotedFieldsCutAndDequoteToTheOriginal) {
             field.resize(static_cast<std::size_t>(length(random)));
             for (char& c : field) c = alphabet[pick(random)];
         }
-        // A line is read with one flag: settle it the way writing these fields once would.
-        bool enquoteBackslash = round % 3 == 0;
-        for (const std::string& field : fields) EnquoteText(field, enquoteBackslash);
+        const bool enquoteBackslash = round % 3 == 0;
         std::vector<std::string> quoted;
         for (const std::string& field : fields)
             quoted.push_back(EnquoteText(field, enquoteBackslash));

@@ -248,6 +248,27 @@ TEST(ReadLine, FilesEndingOnABlockEdgeAreReadToTheirEnd) {
     }
 }
 
+// A line over the limit is handed out cut, a block at most past the limit, however long it is.
+TEST(ReadLine, ALineOverTheLimitIsCutWithoutBeingReadToItsEnd) {
+    TempFolder folder;
+    constexpr std::size_t kLongest = 100;
+    for (const std::string start : {"x", "\"a\r\nb"}) {
+        const std::string name = folder.Write("long.csv", start);
+        fs::resize_file(name, std::uintmax_t{64} << 20);
+        TCsvStream reader(name, TCsvStream::Mode::Read);
+        const std::string_view line = reader.ReadLine(kLongest);
+        EXPECT_GT(line.size(), kLongest) << start;
+        EXPECT_LE(line.size(), kLongest + TCsvStream::kLargestBlockSize) << start;
+        EXPECT_TRUE(line.starts_with(start)) << start;
+    }
+    const std::string name =
+        folder.Write("short.csv", std::string(kLongest, 'y') + "\r\n\"q\r\n\"\r\nz");
+    TCsvStream reader(name, TCsvStream::Mode::Read);
+    EXPECT_EQ(reader.ReadLine(kLongest), std::string(kLongest, 'y'));
+    EXPECT_EQ(reader.ReadLine(kLongest), "\"q\r\n\"");
+    EXPECT_EQ(reader.ReadLine(kLongest), "z");
+}
+
 TEST(TCsvStreamErrors, AReadFailureIsNotTakenForTheEnd) {
     TempFolder folder;
     const std::string name = folder.Path().string();
@@ -310,8 +331,7 @@ TEST(FileRoundTrip, QuotedFieldsSurviveWritingAndReading) {
         field.resize(static_cast<std::size_t>(length(random)));
         for (char& c : field) c = alphabet[pick(random)];
     }
-    bool enquoteBackslash = false;
-    for (const std::string& field : fields) EnquoteText(field, enquoteBackslash);
+    const bool enquoteBackslash = false;
     TCsvStream writer(name, TCsvStream::Mode::Write);
     for (std::size_t i = 0; i < fields.size(); i += 2) {
         writer.WriteLine(EnquoteText(fields[i], enquoteBackslash) + ";" +
