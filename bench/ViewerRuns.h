@@ -108,7 +108,6 @@ public:
         const ChildRun dialog = RunChild(program, "dialog");
         const ChildRun viewer = RunChild(program, "viewer");
         const auto& figures = viewer.figures;
-        Add("start - dialog", figures.at("start") - dialog.figures.at("start"));
         Add("start (viewer)", figures.at("start"));
         Add("start (empty dialog)", dialog.figures.at("start"));
         for (const char* step : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer",
@@ -126,7 +125,7 @@ public:
                     fileBytes_ / 1e6, open_ * 1e3);
         std::printf("%-26s %-19s %-15s %-8s %s\n", "measure", "ms, MB (min-max)", "x open",
                     "target", "runs met");
-        PrintTime("start - dialog", 1.5);
+        PrintStartOverDialog();
         PrintTime("start (viewer)", 0);
         PrintTime("start (empty dialog)", 0);
         for (const char* sort : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer"}) {
@@ -143,6 +142,16 @@ public:
 
 private:
     void Add(const std::string& measure, double seconds) { samples_[measure].push_back(seconds); }
+
+    // Each start less the fastest start of the empty dialog: one slow dialog must not make a
+    // start look fast.
+    void PrintStartOverDialog() const {
+        const std::vector<double>& dialogs = samples_.at("start (empty dialog)");
+        const double dialog = *std::min_element(dialogs.begin(), dialogs.end());
+        std::vector<double> overDialog;
+        for (double start : samples_.at("start (viewer)")) overDialog.push_back(start - dialog);
+        PrintRow("start - fastest dialog", overDialog, 1e3, open_, 1.5);
+    }
 
     void PrintTime(const std::string& measure, double target) const {
         PrintRow(measure, samples_.at(measure), 1e3, open_, target);
