@@ -150,23 +150,23 @@ private:
         const double dialog = *std::min_element(dialogs.begin(), dialogs.end());
         std::vector<double> overDialog;
         for (double start : samples_.at("start (viewer)")) overDialog.push_back(start - dialog);
-        PrintRow("start - fastest dialog", overDialog, 1e3, open_, 1.5);
+        PrintTime("start - fastest dialog", overDialog, 1.5);
     }
 
     void PrintTime(const std::string& measure, double target) const {
-        PrintRow(measure, samples_.at(measure), 1e3, open_, target);
+        PrintTime(measure, samples_.at(measure), target);
+    }
+
+    void PrintTime(const std::string& measure, const std::vector<double>& seconds,
+                   double target) const {
+        std::printf("%-26s %-19s", measure.c_str(), Range(seconds, 1e3).c_str());
+        PrintRatios(seconds, open_, target, "");
     }
 
     void PrintMemory(const char* measure, double target) const {
         const std::vector<double>& bytes = peaks_.at(measure);
         std::printf("%-26s %-19s", measure, Range(bytes, 1e-6).c_str());
         PrintRatios(bytes, fileBytes_, target, "x file");
-    }
-
-    void PrintRow(const std::string& measure, const std::vector<double>& values, double unit,
-                  double base, double target) const {
-        std::printf("%-26s %-19s", measure.c_str(), Range(values, unit).c_str());
-        PrintRatios(values, base, target, "");
     }
 
     static void PrintRatios(const std::vector<double>& values, double base, double target,

@@ -8,7 +8,7 @@
 //   last        Last from the first row, in the table's order and again after the sorts
 //   close       Esc, after the sorts, until the window is closed and destroyed
 //   exit        Esc until the process has ended, as its parent sees it (no target)
-//   peak RSS    of the viewer's process after all of this (its VmHWM)
+//   peak RSS    of the viewer's process (its VmHWM) once the rows are painted and after the sorts
 // Times are printed against the engine's open of the same file in the same run (the fastest of
 // five), peak RSS against the file's size, each with its target and the runs that met it.
 //
@@ -24,8 +24,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "ViewerRuns.h"
 #include "ViewerSettings.h"
@@ -47,6 +47,7 @@ public:
     using QApplication::QApplication;
 
     void Watch(QWidget* widget) { watched_ = widget; }
+    int Paints() const { return paints_; }
     Clock::time_point LastPaintEnd() const { return lastPaintEnd_; }
 
     bool notify(QObject* receiver, QEvent* event) override {
@@ -54,13 +55,15 @@ public:
         const bool handled = QApplication::notify(receiver, event);
         if (watchedPaint) {
             lastPaintEnd_ = Clock::now();
+            ++paints_;
             if (waiting_ != nullptr) waiting_->quit();
         }
         return handled;
     }
 
-    // Runs the event loop until the watched widget has been painted once more.
-    void WaitForPaint() {
+    // Runs the event loop until the watched widget has been painted more than paintsBefore times.
+    void WaitForPaint(int paintsBefore) {
+        if (paints_ > paintsBefore) return;
         QEventLoop loop;
         waiting_ = &loop;
         QTimer::singleShot(60'000, &loop, [] {
@@ -81,6 +84,7 @@ public:
 private:
     QWidget* watched_ = nullptr;
     QEventLoop* waiting_ = nullptr;
+    int paints_ = 0;
     Clock::time_point lastPaintEnd_;
 };
 
@@ -102,9 +106,10 @@ void ReportPeakMemory(const char* measure) {
 template <typename Action>
 double TimedStep(TimedApplication& application, Action action) {
     TimedApplication::Settle();
+    const int paints = application.Paints();
     const Clock::time_point start = Clock::now();
     action();
-    application.WaitForPaint();
+    application.WaitForPaint(paints);
     return Seconds(application.LastPaintEnd() - start);
 }
 
@@ -157,7 +162,7 @@ int RunViewer(int argc, char** argv, Clock::time_point spawned) {
     auto window = std::make_unique<TformLogfile>();
     application.Watch(window->gridLog.viewport());
     window->show();
-    application.WaitForPaint();
+    application.WaitForPaint(0);
     Report("start", Seconds(application.LastPaintEnd() - spawned));
     ReportPeakMemory("peak_bytes_at_start");
     TimeLast(application, *window, "last_table_order");
@@ -184,7 +189,7 @@ int RunEmptyDialog(int argc, char** argv, Clock::time_point spawned) {
     dialog.resize(TformLogfile::kClientWidth, TformLogfile::kClientHeight);
     application.Watch(&dialog);
     dialog.show();
-    application.WaitForPaint();
+    application.WaitForPaint(0);
     Report("start", Seconds(application.LastPaintEnd() - spawned));
     ReportPeakMemory("peak_bytes");
     std::fflush(stdout);
@@ -208,9 +213,13 @@ int main(int argc, char** argv) {
     const long entries =
         options.count("--entries") ? std::stol(options.at("--entries")) : 1'000'000;
     const int runs = options.count("--runs") ? std::stoi(options.at("--runs")) : 3;
-    const std::string& log = bench::ViewerSettings::Instance(entries).Log();
-    bench::ViewerRuns results(log);
-    for (int run = 0; run < runs; ++run) results.RunOnce(argv[0]);
-    results.Print();
+    try {
+        bench::ViewerRuns results(bench::ViewerSettings::Instance(entries).Log());
+        for (int run = 0; run < runs; ++run) results.RunOnce(argv[0]);
+        results.Print();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
     return 0;
 }
