@@ -50,12 +50,16 @@ inline bool RunQuietly(const std::vector<std::string>& command) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Seconds of the fastest of several runs of `wc -l file`, the yardstick of the load benchmark.
+// Seconds of `wc -l file` as a whole process, the yardstick of the load benchmark: spawned
+// without a shell and waited for, as `hyperfine -N` times it, the fastest of ten after three
+// untimed runs (a file just written is still being flushed to disk).
 inline double WcLinesSeconds(const std::string& file) {
+    const std::vector<std::string> command{"wc", "-l", file};
+    for (int warmup = 0; warmup < 3; ++warmup) RunQuietly(command);
     double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 10; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        if (!RunQuietly({"wc", "-l", file})) throw std::runtime_error("wc -l failed on " + file);
+        if (!RunQuietly(command)) throw std::runtime_error("wc -l failed on " + file);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
     }

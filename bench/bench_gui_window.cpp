@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "GeneratedLogs.h"
+#include "ViewerSettings.h"
 #include "app/MessageDialog.h"
 #include "app/fLogfile.h"
 
@@ -37,42 +38,12 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A settings folder (XDG_CONFIG_HOME) whose kalulog.csv is the generated log.
-class ViewerSettings {
-public:
-    static ViewerSettings& Instance() {
-        static ViewerSettings settings;
-        return settings;
-    }
-    const std::string& Log() const { return log_; }
-
-    ViewerSettings(const ViewerSettings&) = delete;
-    ViewerSettings& operator=(const ViewerSettings&) = delete;
-    ~ViewerSettings() {
-        std::error_code ignored;
-        bench::fs::remove_all(root_, ignored);
-    }
-
-private:
-    ViewerSettings() : log_(bench::GeneratedLogs::Instance().Log(kEntries)) {
-        root_ =
-            bench::fs::temp_directory_path() / ("tavisto-gui-bench-" + std::to_string(getpid()));
-        const bench::fs::path folder = root_ / "Orlesk" / "Tavisto 2006";
-        bench::fs::create_directories(folder);
-        bench::fs::create_symlink(log_, folder / kLogFileName);
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(root_.string()));
-    }
-
-    bench::fs::path root_;
-    std::string log_;
-};
-
 // The engine's open of the log: the window's own table, opened without the window.
 double EngineOpenSeconds() {
     double fastest = 1e9;
     for (int run = 0; run < 5; ++run) {
         TformLogfile window;
-        window.csvLogfile.SetFileName(ViewerSettings::Instance().Log());
+        window.csvLogfile.SetFileName(bench::ViewerSettings::Instance(kEntries).Log());
         const Clock::time_point start = Clock::now();
         window.csvLogfile.Open();
         fastest = std::min(fastest, SecondsSince(start));

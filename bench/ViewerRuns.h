@@ -1,0 +1,199 @@
+#pragma once
+
+// The parent's side of bench_viewer_x11: the engine's open of the log, the viewer and the empty
+// dialog run as child processes, and the table of their figures against the targets.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "GeneratedLogs.h"
+
+namespace tavisto::bench {
+
+// "--name value" pairs.
+inline std::map<std::string, std::string> ParseOptions(int argc, char** argv) {
+    std::map<std::string, std::string> options;
+    for (int arg = 1; arg + 1 < argc; arg += 2) options[argv[arg]] = argv[arg + 1];
+    return options;
+}
+
+inline double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// One child process: the figures it printed ("name value" lines, times in seconds) and when it
+// ended on the steady clock.
+struct ChildRun {
+    std::map<std::string, double> figures;
+    double endedAt = 0;
+};
+
+inline std::string ReadAll(int fd) {
+    std::string text;
+    char block[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
+    return text;
+}
+
+// Runs program as the child of the given mode; it learns when it was spawned from --since.
+inline ChildRun RunChild(const std::string& program, const std::string& mode) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    const std::string since =
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::vector<std::string> words{program, "--child", mode, "--since", since};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) throw std::runtime_error("cannot start " + program);
+    std::istringstream lines(ReadAll(out[0]));
+    close(out[0]);
+    ChildRun run;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.endedAt = SteadySeconds();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("the " + mode + " failed");
+    }
+    std::string name;
+    double value = 0;
+    while (lines >> name >> value) run.figures[name] = value;
+    return run;
+}
+
+// The engine's open of the log as the viewer configures it: the fastest of five.
+inline double EngineOpenSeconds(const std::string& log) {
+    double fastest = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        TCsvDataSet table;
+        ConfigureLogTable(table, log);
+        table.SetSkipBadLines(true);
+        const auto start = std::chrono::steady_clock::now();
+        table.Open();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        fastest = std::min(fastest, took.count());
+    }
+    return fastest;
+}
+
+class ViewerRuns {
+public:
+    explicit ViewerRuns(std::string log)
+        : log_(std::move(log)),
+          fileBytes_(static_cast<double>(fs::file_size(log_))),
+          open_(EngineOpenSeconds(log_)) {}
+
+    void RunOnce(const std::string& program) {
+        const ChildRun dialog = RunChild(program, "dialog");
+        const ChildRun viewer = RunChild(program, "viewer");
+        const auto& figures = viewer.figures;
+        Add("start (viewer)", figures.at("start"));
+        Add("start (empty dialog)", dialog.figures.at("start"));
+        for (const char* step : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer",
+                                 "last_table_order", "last_sorted", "close"}) {
+            Add(step, figures.at(step));
+        }
+        Add("exit (Esc to process end)", viewer.endedAt - figures.at("esc_at"));
+        peaks_["peak RSS at start"].push_back(figures.at("peak_bytes_at_start"));
+        peaks_["peak RSS after sorts"].push_back(figures.at("peak_bytes_after_sorts"));
+        peaks_["peak RSS (empty dialog)"].push_back(dialog.figures.at("peak_bytes"));
+    }
+
+    void Print() const {
+        std::printf("log %s: %.1f MB; engine open (fastest of 5) %.1f ms\n\n", log_.c_str(),
+                    fileBytes_ / 1e6, open_ * 1e3);
+        std::printf("%-26s %-19s %-15s %-8s %s\n", "measure", "ms, MB (min-max)", "x open",
+                    "target", "runs met");
+        PrintStartOverDialog();
+        PrintTime("start (viewer)", 0);
+        PrintTime("start (empty dialog)", 0);
+        for (const char* sort : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer"}) {
+            PrintTime(sort, 2.5);
+        }
+        PrintTime("last_table_order", 0.25);
+        PrintTime("last_sorted", 0.25);
+        PrintTime("close", 0.5);
+        PrintTime("exit (Esc to process end)", 0);
+        PrintMemory("peak RSS at start", 0);
+        PrintMemory("peak RSS after sorts", 1.8);
+        PrintMemory("peak RSS (empty dialog)", 0);
+    }
+
+private:
+    void Add(const std::string& measure, double seconds) { samples_[measure].push_back(seconds); }
+
+    // Each start less the fastest start of the empty dialog: one slow dialog must not make a
+    // start look fast.
+    void PrintStartOverDialog() const {
+        const std::vector<double>& dialogs = samples_.at("start (empty dialog)");
+        const double dialog = *std::min_element(dialogs.begin(), dialogs.end());
+        std::vector<double> overDialog;
+        for (double start : samples_.at("start (viewer)")) overDialog.push_back(start - dialog);
+        PrintTime("start - fastest dialog", overDialog, 1.5);
+    }
+
+    void PrintTime(const std::string& measure, double target) const {
+        PrintTime(measure, samples_.at(measure), target);
+    }
+
+    void PrintTime(const std::string& measure, const std::vector<double>& seconds,
+                   double target) const {
+        std::printf("%-26s %-19s", measure.c_str(), Range(seconds, 1e3).c_str());
+        PrintRatios(seconds, open_, target, "");
+    }
+
+    void PrintMemory(const char* measure, double target) const {
+        const std::vector<double>& bytes = peaks_.at(measure);
+        std::printf("%-26s %-19s", measure, Range(bytes, 1e-6).c_str());
+        PrintRatios(bytes, fileBytes_, target, "x file");
+    }
+
+    static void PrintRatios(const std::vector<double>& values, double base, double target,
+                            const char* unit) {
+        std::vector<double> ratios;
+        for (double value : values) ratios.push_back(value / base);
+        const auto met = std::count_if(ratios.begin(), ratios.end(),
+                                       [target](double ratio) { return ratio <= target; });
+        std::printf(" %-15s", (Range(ratios, 1) + unit).c_str());
+        if (target > 0) {
+            std::printf(" <= %-5.2f %ld/%zu", target, static_cast<long>(met), ratios.size());
+        }
+        std::printf("\n");
+    }
+
+    static std::string Range(const std::vector<double>& values, double unit) {
+        const auto [low, high] = std::minmax_element(values.begin(), values.end());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3g-%.3g", *low * unit, *high * unit);
+        return text;
+    }
+
+    std::string log_;
+    double fileBytes_;
+    double open_;
+    std::map<std::string, std::vector<double>> samples_;
+    std::map<std::string, std::vector<double>> peaks_;
+};
+
+}  // namespace tavisto::bench
