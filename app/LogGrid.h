@@ -91,7 +91,6 @@ Q_SIGNALS:
     void refreshRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyboardSearch(const QString& search) override;

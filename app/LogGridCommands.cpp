@@ -60,16 +60,6 @@ void TLogGrid::CopyRows() {
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
-void TLogGrid::keyPressEvent(QKeyEvent* event) {
-    // The view's own Ctrl+C would copy one cell.
-    if (event->matches(QKeySequence::Copy)) {
-        CopyRows();
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
 // Only the rows' area gets here; the header keeps no menu.
 void TLogGrid::contextMenuEvent(QContextMenuEvent* event) {
     copyAction_.setEnabled(!RowsToCopy().empty());
