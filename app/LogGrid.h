@@ -68,20 +68,23 @@ public:
     void CopyRows();
 
     // What reading the rows again keeps: the sort, the current entry and the entry at the top
-    // of the view (by their records' places in table order), the horizontal scroll, and the
-    // columns' widths (none to keep while the grid has no rows and the user chose none).
+    // of the view (by their records' places in table order) or that the view was at the top,
+    // the horizontal scroll, and the columns' widths (none to keep while the grid has no rows
+    // and the user chose none).
     struct TViewState {
         std::vector<TSortKey> sortKeys;
         int currentRecord = -1;
         int topRecord = -1;
+        bool atTop = true;
         int horizontalScroll = 0;
         std::vector<int> columnWidths;
     };
     TViewState ViewState() const;
     // After a rebuild: sorts the rows as before and gives the columns their widths. With
-    // sameEntries (the records kept their places; more may follow) the current entry and the
-    // top entry come back; otherwise, or when the current entry is gone, the first row becomes
-    // current (when one was) and the view goes to the top.
+    // sameEntries (the records kept their places; more may follow) the current entry comes
+    // back, and the view stays at the top (showing new entries sorted there) or keeps its top
+    // entry; otherwise, or when the current entry is gone, the first row becomes current (when
+    // one was) and the view goes to the top.
     void RestoreViewState(const TViewState& state, bool sameEntries);
 
     // How long sorting by column takes per row; it decides on the wait cursor.

@@ -37,6 +37,7 @@ TLogGrid::TViewState TLogGrid::ViewState() const {
     state.sortKeys = header_->SortKeys();
     state.currentRecord = model_->RecordOrdinal(CurrentRow());
     state.topRecord = model_->RecordOrdinal(rowAt(0));
+    state.atTop = verticalScrollBar()->value() == 0;
     state.horizontalScroll = horizontalScrollBar()->value();
     // Without rows the columns are as wide as their captions; rows to come fit them anew.
     if (model_->rowCount() > 0 || userWidths_) state.columnWidths = ColumnWidths();
@@ -68,7 +69,7 @@ void TLogGrid::RestoreCurrentAndTop(const TViewState& state, bool sameEntries) {
         return;
     }
     if (current >= 0) setCurrentIndex(model_->index(current, 0));
-    const int top = model_->RowOfRecord(state.topRecord);
+    const int top = state.atTop ? 0 : model_->RowOfRecord(state.topRecord);
     if (top >= 0) verticalScrollBar()->setValue(top);
 }
 

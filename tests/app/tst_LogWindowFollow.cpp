@@ -160,17 +160,26 @@ void TestLogWindowFollow::refreshKeepsTheViewWhenEntriesWereAppended() {
     QCOMPARE(grid.rowAt(0), 100);
     QCOMPARE(grid.CurrentRow(), 110);
 
-    // Sorted newest first, the appended entries come on top; the view keeps its entries.
+    // Sorted newest first, the appended entries come on top: a view at the top shows them, a
+    // view further down keeps the entries it showed.
     ClickHeader(window, 1);
     ClickHeader(window, 1);
-    const QString top = Cell(window, grid.rowAt(0), 0);
+    grid.verticalScrollBar()->setValue(0);
     const QString current = CurrentKalu(window);
     fixture.AppendLog(Entries(230, 5));
     window.RefreshLog();
+    QCOMPARE(grid.rowAt(0), 0);
     QCOMPARE(Cell(window, 0, 0), Kalu(234));
-    QCOMPARE(Cell(window, grid.rowAt(0), 0), top);
     QCOMPARE(CurrentKalu(window), current);
     QCOMPARE(TableKalu(window), current);
+    grid.verticalScrollBar()->setValue(50);
+    const QString top = Cell(window, grid.rowAt(0), 0);
+    fixture.AppendLog(Entries(235, 5));
+    window.RefreshLog();
+    QCOMPARE(Cell(window, 0, 0), Kalu(239));
+    QCOMPARE(grid.rowAt(0), 55);
+    QCOMPARE(Cell(window, grid.rowAt(0), 0), top);
+    QCOMPARE(CurrentKalu(window), current);
 }
 
 void TestLogWindowFollow::cutOrReplacedLogStartsAtTheFirstRow_data() {
