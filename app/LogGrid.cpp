@@ -125,6 +125,8 @@ void TLogGrid::FitColumns() {
 }
 
 void TLogGrid::OnModelReset() {
+    // A tooltip shown before may be of an entry that is gone.
+    QToolTip::hideText();
     // A rebuild keeps the table's order; a sort applies only when the header is clicked.
     header_->ClearSortKeys();
     if (userWidths_) {

@@ -86,6 +86,7 @@ private Q_SLOTS:
     void tooltipIsTheFullText_data();
     void tooltipIsTheFullText();
     void tooltipOnlyForCutCells();
+    void tooltipGoesWhenTheLogIsReadAgain();
 };
 
 void TestLogWindowCommands::ctrlCCopiesTheCurrentRow() {
@@ -208,6 +209,17 @@ void TestLogWindowCommands::tooltipOnlyForCutCells() {
     window.gridLog.horizontalHeader()->resizeSection(2, 25);
     QCOMPARE(HoverTooltip(window, anwendung), QStringLiteral("Kalkulation"));
     QCOMPARE(HoverTooltip(window, Index(window, 0, 3)), QString());
+}
+
+// The tooltip may be of an entry that is no longer in the log.
+void TestLogWindowCommands::tooltipGoesWhenTheLogIsReadAgain() {
+    LogWindowFixture fixture;
+    fixture.WriteLog({QByteArray(100, 'k') + ";2006-02-01 10:00:00;Kalkulation;weber"});
+    TformLogfile& window = fixture.Shown();
+    QCOMPARE(HoverTooltip(window, Index(window, 0, 0)), QString(100, QLatin1Char('k')));
+    fixture.ReplaceLog({Entry(0)});
+    window.RefreshLog();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TestLogWindowCommands)
