@@ -18,7 +18,6 @@ public:
     // The file as it is now; no file when it cannot be read.
     static TLogSignature Of(const QString& path);
 
-    bool IsFile() const { return isFile_; }
     // Whether the file at path still holds everything this one held, at the same places (and
     // perhaps more after it).
     bool ContinuedBy(const QString& path) const;

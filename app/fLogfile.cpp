@@ -11,6 +11,7 @@
 
 #include "app/Glyphs.h"
 #include "app/TextDecoding.h"
+#include "app/ViewerSettings.h"
 #include "app/uOpParser.h"
 #include "platform/FileSystem.h"
 

@@ -11,7 +11,6 @@
 #include "app/LogGridModel.h"
 #include "app/LogSignature.h"
 #include "app/MessageDialog.h"
-#include "app/ViewerSettings.h"
 #include "app/WaitCursor.h"
 #include "app/XPManifest.h"
 #include "csv/CsvData.h"
