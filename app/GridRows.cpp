@@ -1,5 +1,6 @@
 #include "app/GridRows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 
@@ -24,6 +25,12 @@ std::vector<int> TGridRows::OrdinalsOfRows() const {
     std::vector<int> ordinals(count_);
     std::iota(ordinals.begin(), ordinals.end(), 0);
     return ordinals;
+}
+
+int TGridRows::RowOf(int ordinal) const {
+    if (order_.empty()) return ordinal >= 0 && ordinal < count_ ? ordinal : -1;
+    const auto found = std::find(order_.begin(), order_.end(), ordinal);
+    return found != order_.end() ? static_cast<int>(found - order_.begin()) : -1;
 }
 
 void TGridRows::SetBookmark(int ordinal, const TBookmark& bookmark) {

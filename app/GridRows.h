@@ -24,6 +24,8 @@ public:
     int OrdinalAt(int row) const { return order_.empty() ? row : order_[row]; }
     // The ordinal of every grid row, in row order.
     std::vector<int> OrdinalsOfRows() const;
+    // The grid row that shows ordinal; -1 when none does (any more).
+    int RowOf(int ordinal) const;
     // The grid rows in order of their ordinals, as they were built.
     bool InTableOrder() const { return order_.empty(); }
 

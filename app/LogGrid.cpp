@@ -34,6 +34,7 @@ TLogGrid::TLogGrid(QWidget* parent) : QTableView(parent), header_(new TSortHeade
     setVerticalScrollMode(ScrollPerItem);
     setHorizontalScrollMode(ScrollPerPixel);
     SetUpPalette();
+    SetUpActions();
     connect(header_, &TSortHeader::sortRequested, this, &TLogGrid::OnSortRequested);
     connect(header_, &QHeaderView::sectionResized, this, &TLogGrid::OnSectionResized);
     connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, &TLogGrid::ShowScrollHint);
@@ -124,17 +125,34 @@ void TLogGrid::FitColumns() {
 }
 
 void TLogGrid::OnModelReset() {
+    // A tooltip shown before may be of an entry that is gone.
+    QToolTip::hideText();
     // A rebuild keeps the table's order; a sort applies only when the header is clicked.
     header_->ClearSortKeys();
-    FitColumns();
+    if (userWidths_) {
+        ApplyColumnShares();
+    } else {
+        FitColumns();
+    }
 }
 
 void TLogGrid::OnSortRequested(const std::vector<TSortKey>& keys) {
-    if (model_ != nullptr) model_->SortRows(keys);
+    if (model_ == nullptr || keys.empty()) return;
+    const TWaitCursor waitCursor(SortPace(keys.front().column), model_->rowCount());
+    model_->SortRows(keys);
+}
+
+TWorkPace& TLogGrid::SortPace(int column) {
+    // A column of nearly distinct texts, collated one by one, sorts at about this pace; others
+    // are much faster and soon learn so.
+    constexpr double kSlowestSortMsPerRow = 0.004;
+    return sortPaces_.try_emplace(column, kSlowestSortMsPerRow).first->second;
 }
 
 void TLogGrid::OnSectionResized() {
-    if (!applyingWidths_) RememberColumnShares();
+    if (applyingWidths_) return;
+    userWidths_ = true;
+    RememberColumnShares();
 }
 
 void TLogGrid::RememberColumnShares() {

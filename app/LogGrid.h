@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAction>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <map>
 #include <vector>
 
 #include "app/SortHeader.h"
+#include "app/WaitCursor.h"
 
 namespace tavisto {
 
@@ -13,6 +16,8 @@ class TLogGridModel;
 // The log grid: a read-only view of whole rows over a TLogGridModel, with striped rows of 18
 // pixels (StripedPalette), grid lines down to the bottom, header-click sorting of its own rows,
 // incremental search on the first column, and columns that keep their shares of the width.
+// Its rows offer "Kopieren" (Ctrl+C) and "Aktualisieren" (F5) in a context menu, and a cell
+// that shows less than its full text shows it as a tooltip.
 class TLogGrid : public QTableView {
     Q_OBJECT
 
@@ -46,8 +51,51 @@ public:
     // (only when there are rows) and the width its caption needs.
     void FitColumns();
     int FittedColumnWidth(int column) const;
+    std::vector<int> ColumnWidths() const;
+    // Widths the user chose, now or last time; from now on rebuilds keep the widths instead of
+    // fitting the columns. A list of another length than the columns changes nothing.
+    void SetColumnWidths(const std::vector<int>& widths);
+    // The user chose the widths (dragged a column's edge, or had them restored).
+    bool UserWidths() const { return userWidths_; }
+
+    // "Kopieren": the rows RowsToCopy names, one line each, the display texts separated by
+    // tabs, a line break inside a text made a blank.
+    QAction* CopyAction() { return &copyAction_; }
+    // "Aktualisieren": asks for the rows to be read again (refreshRequested).
+    QAction* RefreshAction() { return &refreshAction_; }
+    // The selected rows in row order, else the current row; none without either.
+    std::vector<int> RowsToCopy() const;
+    void CopyRows();
+
+    // What reading the rows again keeps: the sort, the current entry and the entry at the top
+    // of the view (by their records' places in table order) or that the view was at the top,
+    // the horizontal scroll, and the columns' widths (none to keep while the grid has no rows
+    // and the user chose none).
+    struct TViewState {
+        std::vector<TSortKey> sortKeys;
+        int currentRecord = -1;
+        int topRecord = -1;
+        bool atTop = true;
+        int horizontalScroll = 0;
+        std::vector<int> columnWidths;
+    };
+    TViewState ViewState() const;
+    // After a rebuild: sorts the rows as before and gives the columns their widths. With
+    // sameEntries (the records kept their places; more may follow) the current entry comes
+    // back, and the view stays at the top (showing new entries sorted there) or keeps its top
+    // entry; otherwise, or when the current entry is gone, the first row becomes current (when
+    // one was) and the view goes to the top.
+    void RestoreViewState(const TViewState& state, bool sameEntries);
+
+    // How long sorting by column takes per row; it decides on the wait cursor.
+    TWorkPace& SortPace(int column);
+
+Q_SIGNALS:
+    void refreshRequested();
 
 protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyboardSearch(const QString& search) override;
     void focusInEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -58,6 +106,11 @@ protected:
 
 private:
     void SetUpPalette();
+    void SetUpActions();
+    // The cell shows less than its full text: cut to fit its column, or cut to its field's size.
+    bool IsCutOff(const QModelIndex& index) const;
+    void ApplyWidths(const std::vector<int>& widths);
+    void RestoreCurrentAndTop(const TViewState& state, bool sameEntries);
     void NavigateTo(int row);
     bool IsRowFullyVisible(int row) const;
     void OnModelReset();
@@ -75,6 +128,10 @@ private:
     // Each column's share of the viewport's width, kept while the grid is resized.
     std::vector<double> columnShares_;
     bool applyingWidths_ = false;
+    bool userWidths_ = false;
+    QAction copyAction_{QStringLiteral("Kopieren")};
+    QAction refreshAction_{QStringLiteral("Aktualisieren")};
+    std::map<int, TWorkPace> sortPaces_;
     bool settingPalette_ = false;
     // Qt makes the first row current when the view gets the focus; the grid keeps having no
     // current row until one is chosen.

@@ -75,6 +75,10 @@ QVariant TLogGridModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return RowTexts(index.row()).value(index.column() + 1);
+        case Qt::ToolTipRole: {
+            const QString text = FullText(index.row(), index.column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:

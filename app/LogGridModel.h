@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,16 @@ public:
     void SortRows(const std::vector<TSortKey>& keys);
     // Makes the row's record the data set's current record, unless its controls are disabled.
     void PositionAtRow(int row);
+    // The record that row shows, counted in table order at the last rebuild; -1 for no row.
+    int RecordOrdinal(int row) const;
+    // The row that shows the record counted as ordinal at the last rebuild; -1 when none does.
+    int RowOfRecord(int ordinal) const;
+
+    // The whole text of a field that the grid may show cut (a text longer than its field's
+    // size), read while the data set stands on the row's record; none for the cell's text.
+    using TFullTextReader = std::function<std::optional<std::string>(const TField& field)>;
+    // The tooltip of a cell is its full text: the reader's, else the cell's own.
+    void SetFullTextReader(TFullTextReader reader) { fullTextReader_ = std::move(reader); }
 
     // Makes the rows again from the data set: one per record, in table order, none read.
     void Rebuild();
@@ -96,6 +108,7 @@ private:
     const QStringList& RowTexts(int row) const;
     void ReadPage(int first) const;
     QStringList ReadTexts() const;
+    QString FullText(int row, int column) const;
     bool MoveToRecord(TCursorExcursion& cursor, int ordinal, int& lastOrdinal) const;
     bool ReadSortKeysInOnePass(TDataSet& dataSet, const std::vector<const TField*>& fields,
                                TSortKeys& keys) const;
@@ -115,6 +128,7 @@ private:
     mutable TGridRows rows_;
     mutable std::deque<TPage> pages_;
     mutable std::vector<int> staleRows_;
+    TFullTextReader fullTextReader_;
     int pageSize_ = 2;
     // The model itself is moving the data set's cursor; what the links hear meanwhile is its
     // own doing.

@@ -44,6 +44,26 @@ QStringList TLogGridModel::ReadTexts() const {
     return texts;
 }
 
+QString TLogGridModel::FullText(int row, int column) const {
+    const QString shown = RowTexts(row).value(column + 1);
+    TDataSet* dataSet = ActiveDataSet();
+    const auto fieldSlot = static_cast<std::size_t>(column) + 1;
+    if (!fullTextReader_ || dataSet == nullptr || fieldSlot >= fields_.size() ||
+        fields_[fieldSlot] == nullptr || row >= rows_.Count()) {
+        return shown;
+    }
+    try {
+        const QScopedValueRollback ownMove(ownMove_, true);
+        TCursorExcursion cursor(*dataSet);
+        int lastOrdinal = -1;
+        if (!MoveToRecord(cursor, rows_.OrdinalAt(row), lastOrdinal)) return shown;
+        if (const auto text = fullTextReader_(*fields_[fieldSlot])) return DecodeText(*text);
+    } catch (const std::exception&) {
+        // A tooltip is no place for an error; the cell's own text will do.
+    }
+    return shown;
+}
+
 void TLogGridModel::ReadPage(int first) const {
     TDataSet* dataSet = ActiveDataSet();
     if (dataSet == nullptr || first < 0 || first >= rows_.Count()) return;
@@ -101,6 +121,14 @@ void TLogGridModel::RemoveStaleRows() {
         removed = true;
     }
     if (removed) ClearTexts();
+}
+
+int TLogGridModel::RecordOrdinal(int row) const {
+    return row >= 0 && row < rows_.Count() ? rows_.OrdinalAt(row) : -1;
+}
+
+int TLogGridModel::RowOfRecord(int ordinal) const {
+    return rows_.RowOf(ordinal);
 }
 
 void TLogGridModel::PositionAtRow(int row) {

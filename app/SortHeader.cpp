@@ -37,6 +37,11 @@ void TSortHeader::ClearSortKeys() {
     viewport()->update();
 }
 
+void TSortHeader::SetSortKeys(std::vector<TSortKey> keys) {
+    sortKeys_ = std::move(keys);
+    viewport()->update();
+}
+
 int TSortHeader::CaptionWidth(int section) const {
     return sectionSizeFromContents(section).width();
 }

@@ -28,6 +28,8 @@ public:
     const std::vector<TSortKey>& SortKeys() const { return sortKeys_; }
     // Drops the sort marks without announcing a sort.
     void ClearSortKeys();
+    // Shows the marks of a sort that is applied elsewhere, without announcing it.
+    void SetSortKeys(std::vector<TSortKey> keys);
 
     // The width a section needs to show its caption, sort mark and margins.
     int CaptionWidth(int section) const;

@@ -1,17 +1,38 @@
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 
+#include "app/CommandLine.h"
 #include "app/MessageDialog.h"
 #include "app/fLogfile.h"
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer before the application needs a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    tavisto::TCommandLine commandLine = tavisto::ParseCommandLine(arguments);
+    if (commandLine.Action == tavisto::TCommandLine::TAction::Help ||
+        commandLine.Action == tavisto::TCommandLine::TAction::Version) {
+        return tavisto::AnswerCommandLine(commandLine);
+    }
+
     QApplication application(argc, argv);
     // The application name is the title: the task-bar text and the caption of error boxes. A
     // display name would be appended to every window caption, so none is set.
     QApplication::setApplicationName(tavisto::kApplicationTitle);
     // Names the installed desktop entry, whose icon Wayland task bars show for the window.
     QApplication::setDesktopFileName(QStringLiteral(TAVISTO_APP_ID));
+    // Qt's own options (-platform, -style, ...) are gone from the arguments now.
+    commandLine = tavisto::ParseCommandLine(QApplication::arguments());
+    if (commandLine.Action != tavisto::TCommandLine::TAction::Show) {
+        return tavisto::AnswerCommandLine(commandLine);
+    }
 
     tavisto::TformLogfile formLogfile;
+    if (!commandLine.LogFile.isEmpty()) {
+        formLogfile.SetLogFile(
+            QFile::encodeName(QFileInfo(commandLine.LogFile).absoluteFilePath()).toStdString());
+    }
     formLogfile.show();
     application.exec();
     return 0;

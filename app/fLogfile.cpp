@@ -1,6 +1,8 @@
 #include "app/fLogfile.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -9,6 +11,7 @@
 
 #include "app/Glyphs.h"
 #include "app/TextDecoding.h"
+#include "app/ViewerSettings.h"
 #include "app/uOpParser.h"
 #include "platform/FileSystem.h"
 
@@ -51,16 +54,6 @@ QString NotDeletedText(const std::string& path) {
            QStringLiteral(" konnte nicht gelöscht werden.");
 }
 
-QString SkippedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
-    if (skipped.Count == 1) {
-        return QStringLiteral("1 Zeile des Logfiles konnte nicht gelesen werden (Zeile %1).")
-            .arg(skipped.FirstLine);
-    }
-    return QStringLiteral("%1 Zeilen des Logfiles konnten nicht gelesen werden (erste: Zeile %2).")
-        .arg(skipped.Count)
-        .arg(skipped.FirstLine);
-}
-
 }  // namespace
 
 TformLogfile::TformLogfile(QWidget* parent)
@@ -76,9 +69,11 @@ TformLogfile::TformLogfile(QWidget* parent)
     SetUpTable();
     SetUpControls();
     WatchWheel();
-    // A top-level dialog without a parent is centred on the screen when first shown.
+    // A top-level dialog without a parent is centred on the screen when first shown, unless it
+    // was placed before.
     resize(kClientWidth, kClientHeight);
     ApplyMinimumOuterSize();
+    RestorePlace();
 }
 
 void TformLogfile::SetUpWindow() {
@@ -134,7 +129,13 @@ void TformLogfile::SetUpControls() {
     connect(
         &gridModel_, &TLogGridModel::readFailed, this,
         [this](const QString& text) { errorBox_(text); }, Qt::QueuedConnection);
+    gridModel_.SetFullTextReader([this](const TField& field) -> std::optional<std::string> {
+        if (field.DataType() != ftString) return std::nullopt;
+        return csvLogfile.FieldTextOfRow(csvLogfile.RecNo(), field);
+    });
     gridLog.SetLogModel(&gridModel_);
+    connect(&gridLog, &TLogGrid::refreshRequested, this, &TformLogfile::RefreshLog);
+    connect(&follower_, &TLogFollower::logChanged, this, &TformLogfile::FollowLog);
     ElDBTreeNavigator1.SetGrid(&gridLog);
     connect(&btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(&ElPopupButton1, &QPushButton::clicked, this,
@@ -153,23 +154,19 @@ void TformLogfile::WatchWheel() {
 }
 
 void TformLogfile::FormShow() {
-    const std::string path = LogFolder() + kLogFileName;
+    logPath_ = logFileArgument_.empty() ? LogFolder() + kLogFileName : logFileArgument_;
+    const std::string& path = logPath_;
+    // Watched from before the first read, so that nothing written meanwhile is missed.
+    follower_.Follow(QFile::decodeName(path.c_str()));
     if (FileExists(path)) {
         csvLogfile.SetFileName(path);
-        OpenLog();
+        OpenLog(false);
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
                         QStringLiteral(" ist nicht vorhanden."),
                     TMsgDlgType::mtError, mbOK, 0, 0);
     }
     gridLog.FitColumns();
-}
-
-void TformLogfile::OpenLog() {
-    csvLogfile.Open();
-    if (csvLogfile.SkippedLines().Count == 0) return;
-    skippedLinesText_ = SkippedLinesText(csvLogfile.SkippedLines());
-    gridLog.viewport()->update();
 }
 
 void TformLogfile::ReportSkippedLines() {
@@ -202,11 +199,15 @@ void TformLogfile::ElPopupButton1Click() {
         messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
         // The rows went, the file stayed: the grid shows again what is on disk.
         csvLogfile.Close();
-        OpenLog();
+        OpenLog(true);
     } else if (!path.empty() && !RemoveFile(path)) {
         // The log could not be read; it can still be cleared.
         messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
     }
+}
+
+void TformLogfile::RefreshLog() {
+    Guarded([this] { ReadLogAgain(); });
 }
 
 template <typename Handler>
@@ -221,7 +222,40 @@ void TformLogfile::Guarded(Handler handler) {
 void TformLogfile::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     ApplyMinimumOuterSize();
-    if (!event->spontaneous()) Guarded([this] { FormShow(); });
+    if (event->spontaneous()) return;
+    Guarded([this] { FormShow(); });
+    // The widths of last time replace those FormShow fitted.
+    gridLog.SetColumnWidths(std::exchange(keptColumnWidths_, {}));
+    shown_ = true;
+}
+
+void TformLogfile::closeEvent(QCloseEvent* event) {
+    if (shown_) SavePlace();
+    QDialog::closeEvent(event);
+}
+
+void TformLogfile::RestorePlace() {
+    const TWindowPlace place = ReadWindowPlace(ViewerSettingsFile());
+    if (place.size) resize(*place.size);
+    // A place off every screen (one that is gone, say) would hide the window.
+    if (place.position && IsOnAScreen(*place.position, size())) move(*place.position);
+    if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    keptColumnWidths_ = place.columnWidths;
+}
+
+void TformLogfile::SavePlace() {
+    TWindowPlace place;
+    place.maximized = isMaximized();
+    // A maximized window keeps the place it will have again when it is restored.
+    if (!place.maximized) {
+        place.position = pos();
+        place.size = size();
+    }
+    // Without rows the columns fit their captions only, which is nothing to keep.
+    if (gridLog.UserWidths() || gridModel_.rowCount() > 0) {
+        place.columnWidths = gridLog.ColumnWidths();
+    }
+    WriteWindowPlace(ViewerSettingsFile(), place);
 }
 
 void TformLogfile::changeEvent(QEvent* event) {

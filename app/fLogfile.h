@@ -6,21 +6,26 @@
 
 #include "app/AnchorSet.h"
 #include "app/GridNavigator.h"
+#include "app/LogFollower.h"
 #include "app/LogGrid.h"
 #include "app/LogGridModel.h"
+#include "app/LogSignature.h"
 #include "app/MessageDialog.h"
+#include "app/WaitCursor.h"
 #include "app/XPManifest.h"
 #include "csv/CsvData.h"
 #include "db/DataSource.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
+#include "platform/FileSystem.h"
 
 namespace tavisto {
 
 inline constexpr const char* kLogFileName = "kalulog.csv";
 
 // The viewer's only window: the Tavisto usage log in a grid, a navigator, "Löschen" to clear
-// the log and "Schließen" to end the program.
+// the log and "Schließen" to end the program. It follows the log while the suite writes it, and
+// keeps its place, size and column widths for the next start.
 class TformLogfile : public QDialog {
     Q_OBJECT
 
@@ -35,6 +40,22 @@ public:
     // The dialogs the window shows; tests put their own in place.
     void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
     void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
+    // Shows this log instead of the configured one (from the command line); set before showing.
+    void SetLogFile(std::string path) { logFileArgument_ = std::move(path); }
+
+    // The log this window shows: the command line's file, else kalulog.csv in the LogFolder;
+    // fixed when the window is shown, empty before.
+    const std::string& LogPath() const { return logPath_; }
+    // F5 and "Aktualisieren": reads the log again, keeping the sort, the current entry and,
+    // when entries were only appended, the view (a log cut back or replaced starts again at
+    // the first row). A log that is not there leaves the grid as it is. The file is only read.
+    void RefreshLog();
+    // The watch saw a change: reads the log again when the file is not as it was last read.
+    // While a dialog is open it waits. An error is shown once until a read succeeds again.
+    void FollowLog();
+    TLogFollower& Follower() { return follower_; }
+    // How long opening a log takes per byte; it decides on the wait cursor.
+    TWorkPace& OpenPace() { return openPace_; }
 
     // Locates and opens the log, reports a missing one, fits the grid's columns.
     void FormShow();
@@ -73,6 +94,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps the window's place and the column widths for the next start.
+    void closeEvent(QCloseEvent* event) override;
     // The window icon takes the colours of the palette in use.
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -81,9 +104,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens the log; lines it had to skip are reported once the grid has painted the others.
-    void OpenLog();
+    // Opens the log; lines it had to skip are reported once the grid has painted the others,
+    // unless the user was told of them already (sameEntries: the file only grew since).
+    void OpenLog(bool sameEntries);
     void ReportSkippedLines();
+    void ReadLogAgain();
+    void RestorePlace();
+    void SavePlace();
     void SetUpWindow();
     void SetUpTable();
     void SetUpControls();
@@ -101,6 +128,20 @@ private:
     TErrorBoxFunction errorBox_ = ShowErrorBox;
     // The warning about skipped lines, until the grid has been painted.
     QString skippedLinesText_;
+    // The skipped lines the user was told of, for the file's present contents.
+    TCsvDataSet::TSkippedLines reportedSkips_;
+    std::string logFileArgument_;
+    std::string logPath_;
+    TLogFollower follower_;
+    // The file as it was when last read.
+    TFileStamp readStamp_;
+    TLogSignature readSignature_;
+    bool followFailed_ = false;
+    // About 1.2 ns per byte here, with room for slower machines until one open is timed.
+    TWorkPace openPace_{2e-6};
+    // Column widths kept from last time, until the window is shown.
+    std::vector<int> keptColumnWidths_;
+    bool shown_ = false;
     int wheelDelta_ = 0;
     bool forwardingWheel_ = false;
 };

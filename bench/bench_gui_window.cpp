@@ -9,6 +9,10 @@
 //   last_vs_open        Last from the first row until the last page is painted
 //   last_vs_page        the same against scrolling to rows never read before (one page read);
 //                       the target is "instant": below 1
+//   reload_vs_fresh     F5 with the current entry in the middle until the page is painted
+//                       again, against a new window's show to its first page (target <= 1);
+//                       sorted by "Datum" (column 1), both sort: the reload sorts again, the
+//                       new window is sorted by a click
 //   grid_bytes_per_row  resident memory the grid adds to the open table, per row
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -170,6 +174,41 @@ void BM_LastFromFirst(benchmark::State& state) {
     state.counters["last_vs_page"] = fastestLast / fastestPage;
 }
 
+void ClickHeader(TformLogfile& window, int column) {
+    QHeaderView* header = window.gridLog.horizontalHeader();
+    const QPoint caption(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    WaitForPaint(window.gridLog.viewport());
+}
+
+void BM_Reload(benchmark::State& state) {
+    const int sortColumn = static_cast<int>(state.range(0));
+    const double open = EngineOpenSeconds();
+    double fastestReload = 1e9;
+    double fastestFresh = 1e9;
+    int dialogs = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        auto window = ShownWindow(dialogs);
+        if (sortColumn >= 0) ClickHeader(*window, sortColumn);
+        fastestFresh = std::min(fastestFresh, SecondsSince(start));
+        TLogGrid& grid = window->gridLog;
+        const int middle = static_cast<int>(kEntries / 2);
+        grid.setCurrentIndex(grid.model()->index(middle, 0));
+        WaitForPaint(grid.viewport());
+        start = Clock::now();
+        window->RefreshLog();
+        WaitForPaint(grid.viewport());
+        const double took = SecondsSince(start);
+        state.SetIterationTime(took);
+        fastestReload = std::min(fastestReload, took);
+        if (grid.CurrentRow() != middle) state.SkipWithError("the current entry moved");
+    }
+    ReportAgainstOpen(state, "reload_vs_open", fastestReload, open, dialogs);
+    state.counters["fresh_ms"] = fastestFresh * 1e3;
+    state.counters["reload_vs_fresh"] = fastestReload / fastestFresh;
+}
+
 BENCHMARK(BM_ShowToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SortColumn)
     ->ArgName("column")
@@ -180,6 +219,13 @@ BENCHMARK(BM_SortColumn)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_LastFromFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Reload)
+    ->ArgName("sort")
+    ->Arg(-1)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -113,6 +113,10 @@ public:
     // The raw text of column (0 to 120, in file order) of row rowIndex, quotes kept, blanks
     // trimmed; "<ERROR>" for another column. Rows are named and refused as by RowText.
     virtual std::string RowItemText(int rowIndex, int column) const;
+    // The whole text of field in row rowIndex as the file holds it, dequoted for a text field
+    // but not cut to the field's size: what a cut text really says. Empty when the field has no
+    // column in the file. Rows are named and refused as by RowText.
+    std::string FieldTextOfRow(int rowIndex, const TField& field);
     // The field-definition names joined by the separator, unquoted; empty without columns.
     virtual std::string BuildHeaderLine() const;
 

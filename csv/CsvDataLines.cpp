@@ -82,4 +82,13 @@ std::string TCustomCsvDataSet::RowItemText(int rowIndex, int column) const {
     return std::string(ColumnTextOf(row, column));
 }
 
+std::string TCustomCsvDataSet::FieldTextOfRow(int rowIndex, const TField& field) {
+    if (rowIndex < 0) rowIndex = rows_.Count() - 1;
+    const CsvRowView row = rows_.GetRow(rowIndex).View();
+    const FieldColumn found = ColumnForField(field);
+    if (found.Column == nullptr || found.Position < 0) return {};
+    std::string owned;
+    return std::string(StoredFieldText(field, ColumnTextOf(row, found.Position), owned));
+}
+
 }  // namespace tavisto

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -38,12 +39,26 @@ public:
     QString SettingsFolder() const { return roaming_ + QStringLiteral("/Orlesk/Tavisto 2006/"); }
     QString LogPath() const { return SettingsFolder() + QStringLiteral("kalulog.csv"); }
 
-    // Writes the log with a header row and the given entry lines, each ended by CR LF.
-    void WriteLog(const QList<QByteArray>& entries) const {
+    QString ViewerSettingsPath() const {
+        return SettingsFolder() + QStringLiteral("TavistoLogFileViewer.ini");
+    }
+
+    // Writes the log with a header row and the given entry lines, each ended by CR LF. An
+    // existing log is cut back and written anew in place, as a program that truncates it does.
+    void WriteLog(const QList<QByteArray>& entries) const { WriteLogTo(LogPath(), entries); }
+    // Adds entry lines at the end of the log, as the suite does.
+    void AppendLog(const QList<QByteArray>& entries) const {
         QFile file(LogPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("KALU;DATUM;ANWENDUNG;BENUTZER\r\n");
+        QVERIFY(file.open(QIODevice::Append));
         for (const QByteArray& entry : entries) file.write(entry + "\r\n");
+    }
+    // Puts a new log in the old one's place (another file renamed over it), as a program that
+    // rotates its log or saves it safely does.
+    void ReplaceLog(const QList<QByteArray>& entries) const {
+        const QString fresh = SettingsFolder() + QStringLiteral("kalulog.new");
+        WriteLogTo(fresh, entries);
+        QVERIFY(std::rename(QFile::encodeName(fresh).constData(),
+                            QFile::encodeName(LogPath()).constData()) == 0);
     }
 
     // Makes the log a file that exists but fails at the first read: a link to the memory of the
@@ -73,6 +88,13 @@ public:
         return *window_;
     }
 
+    // Closes and destroys the window, so that the next Window() is a new one over the same
+    // settings folder.
+    void DropWindow() {
+        if (window_) window_->close();
+        window_.reset();
+    }
+
     // Shows the window, which runs FormShow.
     TformLogfile& Shown() {
         TformLogfile& window = Window();
@@ -86,6 +108,13 @@ public:
     QStringList errorBoxes;
 
 private:
+    static void WriteLogTo(const QString& path, const QList<QByteArray>& entries) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("KALU;DATUM;ANWENDUNG;BENUTZER\r\n");
+        for (const QByteArray& entry : entries) file.write(entry + "\r\n");
+    }
+
     QTemporaryDir root_;
     QString roaming_;
     std::unique_ptr<TformLogfile> window_;

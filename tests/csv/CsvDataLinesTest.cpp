@@ -112,6 +112,27 @@ TEST_F(LineTable, RowTextsAndColumnTexts) {
     EXPECT_EQ(MessageOf([&] { table_.CurrentRowText(); }), "No database record");
 }
 
+// A text cut to its field's size can still be read whole, as the file holds it.
+TEST_F(LineTable, FieldTextOfRowIsNotCutToTheFieldsSize) {
+    TestTable log;
+    const std::string kalu(100, 'k');
+    csvtest::ConfigureLogTable(
+        log,
+        folder_.Write("kalulog.csv", std::string(csvtest::kLogHeader) + "\r\nshort;;;\r\n\"" +
+                                         kalu + "\"\"x\";2006-01-01 10:00:00;App; weber \r\n"));
+    log.Open();
+    log.Last();
+    const TField& kaluField = log.FieldByName("KALU");
+    EXPECT_EQ(kaluField.DisplayText(), std::string(80, 'k'));
+    EXPECT_EQ(log.FieldTextOfRow(1, kaluField), kalu + "\"x") << "dequoted, not cut";
+    EXPECT_EQ(log.FieldTextOfRow(-1, log.FieldByName("BENUTZER")),
+              log.FieldByName("BENUTZER").DisplayText());
+    EXPECT_EQ(log.FieldTextOfRow(1, log.FieldByName("DATUM")), "2006-01-01 10:00:00");
+    EXPECT_EQ(log.FieldTextOfRow(0, kaluField), "short");
+    EXPECT_EQ(log.FieldTextOfRow(0, log.FieldByName("DATUM")), "");
+    EXPECT_EQ(MessageOf([&] { log.FieldTextOfRow(2, kaluField); }), "No database record");
+}
+
 TEST_F(LineTable, ParsedLinesSkipTheHeaderLineOnlyWhenThereIsOne) {
     const TStringList lines = ListOf({"x;1", "", "y;2"});
     table_.SetCsvFieldDef("K:$20;V:$20");

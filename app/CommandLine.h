@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavisto {
+
+// What the command line asks of the viewer: TavistoLogFileViewer [--help] [--version] [FILE].
+struct TCommandLine {
+    enum class TAction { Show, Help, Version, Error };
+    TAction Action = TAction::Show;
+    // The log to show instead of the configured one, as given; empty for the configured log.
+    QString LogFile;
+    // Why the command line cannot be followed (Error).
+    QString Error;
+};
+
+// Reads the arguments, the program's name first. Asking for help or the version wins over
+// anything else given with it, so that both answer before a display is needed.
+TCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The texts for --help and --version.
+QString CommandLineHelp();
+QString VersionText();
+
+// Prints the answer to a command line that does not show the window (help and version on
+// stdout, an error with the help on stderr) and returns the program's exit code: 0, or 2 for
+// an error.
+int AnswerCommandLine(const TCommandLine& commandLine);
+
+}  // namespace tavisto
