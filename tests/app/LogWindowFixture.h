@@ -38,6 +38,13 @@ public:
 
     QString SettingsFolder() const { return roaming_ + QStringLiteral("/Orlesk/Tavisto 2006/"); }
     QString LogPath() const { return SettingsFolder() + QStringLiteral("kalulog.csv"); }
+    // The error the user gets when the log cannot be deleted; a quote in the path is doubled.
+    QString UndeletableLogMessage() const {
+        QString quotedPath = LogPath();
+        quotedPath.replace("'", "''");
+        return QStringLiteral("Das Logfile '") + quotedPath +
+               QStringLiteral("' konnte nicht gelöscht werden.");
+    }
 
     QString ViewerSettingsPath() const {
         return SettingsFolder() + QStringLiteral("TavistoLogFileViewer.ini");

@@ -83,10 +83,7 @@ void TestLogWindowBadLogs::undeletableLogThatFailedToOpen() {
     fixture.answers = {mrYes};
     QTest::mouseClick(&window.ElPopupButton1, Qt::LeftButton);
     QCOMPARE(fixture.dialogs.size(), std::size_t{2});
-    QString quotedPath = fixture.LogPath();
-    quotedPath.replace("'", "''");
-    QCOMPARE(fixture.dialogs[1].text, QStringLiteral("Das Logfile '") + quotedPath +
-                                          QStringLiteral("' konnte nicht gelöscht werden."));
+    QCOMPARE(fixture.dialogs[1].text, fixture.UndeletableLogMessage());
     QCOMPARE(fixture.dialogs[1].type, TMsgDlgType::mtError);
     QCOMPARE(fixture.dialogs[1].buttons, mbOK);
     QVERIFY(QFileInfo(fixture.LogPath()).isSymLink());
