@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <utility>
 
 namespace tavisto {
 
@@ -18,13 +19,6 @@ void TGridRows::Reset(int count, int bookmarkSize) {
 TBookmark TGridRows::Bookmark(int ordinal) const {
     if (!read_[ordinal]) return {};
     return bookmarks_.substr(static_cast<std::size_t>(ordinal) * bookmarkSize_, bookmarkSize_);
-}
-
-std::vector<int> TGridRows::OrdinalsOfRows() const {
-    if (!order_.empty()) return {order_.begin(), order_.end()};
-    std::vector<int> ordinals(count_);
-    std::iota(ordinals.begin(), ordinals.end(), 0);
-    return ordinals;
 }
 
 int TGridRows::RowOf(int ordinal) const {
@@ -51,10 +45,12 @@ bool TGridRows::AgreesWith(int ordinal, const char* bookmark) const {
                        bookmark, bookmarkSize_) == 0;
 }
 
-void TGridRows::Reorder(const std::vector<int>& order) {
-    std::vector<std::int32_t> ordinals(order.size());
-    for (std::size_t row = 0; row < order.size(); ++row) ordinals[row] = OrdinalAt(order[row]);
-    order_ = std::move(ordinals);
+void TGridRows::Reorder(std::vector<std::int32_t> order) {
+    // In table order a grid row is its ordinal; otherwise each old row names its ordinal.
+    if (!order_.empty()) {
+        for (std::int32_t& row : order) row = order_[row];
+    }
+    order_ = std::move(order);
 }
 
 void TGridRows::RemoveRow(int row) {

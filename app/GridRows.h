@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,8 @@ public:
     int Ordinals() const { return static_cast<int>(read_.size()); }
     // The ordinal of the record shown in grid row row.
     int OrdinalAt(int row) const { return order_.empty() ? row : order_[row]; }
-    // The ordinal of every grid row, in row order.
-    std::vector<int> OrdinalsOfRows() const;
+    // The ordinal of every grid row, in row order; empty while the rows are in table order.
+    std::span<const std::int32_t> OrdinalsOfRows() const { return order_; }
     // The grid row that shows ordinal; -1 when none does (any more).
     int RowOf(int ordinal) const;
     // The grid rows in order of their ordinals, as they were built.
@@ -39,7 +40,7 @@ public:
     bool AgreesWith(int ordinal, const char* bookmark) const;
 
     // Shows the rows in a new order: order[row] is the old grid row now at row.
-    void Reorder(const std::vector<int>& order);
+    void Reorder(std::vector<std::int32_t> order);
     void RemoveRow(int row);
 
 private:

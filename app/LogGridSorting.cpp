@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <typeinfo>
+#include <utility>
 
 #include "app/CursorExcursion.h"
 #include "app/LogGridModel.h"
@@ -129,16 +130,20 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
         kinds.push_back(ShowsChronologicalText(keyFields.back()) ? TSortKeys::TKind::Number
                                                                  : TSortKeys::TKind::Text);
     }
-    TSortKeys sortKeys(rows_.Ordinals(), kinds);
-    try {
-        if (!ReadSortKeysInOnePass(*dataSet, keyFields, sortKeys)) {
-            ReadSortKeysRecordByRecord(*dataSet, keyFields, sortKeys);
+    std::vector<int> order;
+    {
+        // The keys are given back before the rows move: a million records hold megabytes of them.
+        TSortKeys sortKeys(rows_.Ordinals(), kinds);
+        try {
+            if (!ReadSortKeysInOnePass(*dataSet, keyFields, sortKeys)) {
+                ReadSortKeysRecordByRecord(*dataSet, keyFields, sortKeys);
+            }
+        } catch (const std::exception& error) {
+            Q_EMIT readFailed(ErrorBoxText(error.what()));
+            return;
         }
-    } catch (const std::exception& error) {
-        Q_EMIT readFailed(ErrorBoxText(error.what()));
-        return;
+        order = sortKeys.SortedOrder(rows_.OrdinalsOfRows(), orders);
     }
-    const std::vector<int> order = sortKeys.SortedOrder(rows_.OrdinalsOfRows(), orders);
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     std::vector<int> newRowOf(order.size());
     for (std::size_t row = 0; row < order.size(); ++row)
@@ -148,7 +153,7 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
     for (const QModelIndex& index : before)
         after.push_back(this->index(newRowOf[index.row()], index.column()));
     changePersistentIndexList(before, after);
-    rows_.Reorder(order);
+    rows_.Reorder(std::move(order));
     for (int& row : staleRows_) row = newRowOf[row];
     ClearTexts();
     Q_EMIT layoutChanged({}, VerticalSortHint);

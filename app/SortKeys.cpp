@@ -5,12 +5,64 @@
 #include <QString>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 #include <utility>
 
 #include "app/TextDecoding.h"
 
 namespace tavisto {
+
+namespace {
+
+int RecordOf(std::span<const int> recordOfRow, int row) {
+    return recordOfRow.empty() ? row : recordOfRow[row];
+}
+
+// Sorts distinct words in place by their bits from shift + 7 down: one byte per level, each
+// word moved straight to its byte's bucket (an American flag sort), short ranges by insertion.
+// Being distinct, no two words have an order of their own to keep.
+void SortDistinctWords(std::uint64_t* first, std::uint64_t* last, int shift) {
+    constexpr std::ptrdiff_t kShort = 32;
+    if (last - first <= kShort) {
+        for (std::uint64_t* next = first + 1; next < last; ++next) {
+            const std::uint64_t word = *next;
+            std::uint64_t* hole = next;
+            for (; hole > first && hole[-1] > word; --hole) *hole = hole[-1];
+            *hole = word;
+        }
+        return;
+    }
+    const auto byteOf = [shift](std::uint64_t word) {
+        return static_cast<std::size_t>(word >> shift & 0xFF);
+    };
+    std::array<std::size_t, 256> counts{};
+    for (const std::uint64_t* word = first; word < last; ++word) ++counts[byteOf(*word)];
+    std::array<std::uint64_t*, 256> next{};
+    std::array<std::uint64_t*, 256> end{};
+    std::uint64_t* start = first;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        next[byte] = start;
+        start += counts[byte];
+        end[byte] = start;
+    }
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        while (next[byte] < end[byte]) {
+            std::uint64_t word = *next[byte];
+            for (std::size_t home = byteOf(word); home != byte; home = byteOf(word)) {
+                std::swap(word, *next[home]++);
+            }
+            *next[byte]++ = word;
+        }
+    }
+    if (shift == 0) return;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        std::uint64_t* bucket = end[byte] - counts[byte];
+        if (counts[byte] > 1) SortDistinctWords(bucket, end[byte], shift - 8);
+    }
+}
+
+}  // namespace
 
 TSortKeys::TSortKeys(int records, const std::vector<TKind>& kinds) : records_(records) {
     for (const TKind kind : kinds) columns_.push_back(TColumn{kind, {}, {}, false});
@@ -71,27 +123,6 @@ std::vector<std::uint64_t> TSortKeys::CollationRanks(const TDistinctTexts& texts
     return rankOfText;
 }
 
-// Least significant byte first, each pass keeping the order of the one before, so that equal
-// leads keep the rows' order; a byte that every lead shares costs no pass.
-void TSortKeys::SortByLead(std::vector<TEntry>& entries) {
-    constexpr int kBytes = sizeof(std::uint64_t);
-    std::array<std::array<std::size_t, 256>, kBytes> counts{};
-    for (const TEntry& entry : entries) {
-        for (int byte = 0; byte < kBytes; ++byte) ++counts[byte][(entry.lead >> (8 * byte)) & 0xFF];
-    }
-    std::vector<TEntry> sorted(entries.size());
-    for (int byte = 0; byte < kBytes; ++byte) {
-        std::array<std::size_t, 256>& next = counts[byte];
-        if (std::find(next.begin(), next.end(), entries.size()) != next.end()) continue;
-        std::size_t start = 0;
-        for (std::size_t& count : next) start += std::exchange(count, start);
-        for (const TEntry& entry : entries) {
-            sorted[next[(entry.lead >> (8 * byte)) & 0xFF]++] = entry;
-        }
-        entries.swap(sorted);
-    }
-}
-
 int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
                               int firstKey) const {
     for (std::size_t key = firstKey; key < columns_.size(); ++key) {
@@ -102,12 +133,29 @@ int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrd
     return 0;
 }
 
-std::vector<int> TSortKeys::SortedOrder(const std::vector<int>& recordOfRow,
+std::optional<std::vector<std::uint64_t>> TSortKeys::RowsByFirstKey(
+    std::span<const int> recordOfRow, int rows, bool descending) const {
+    const std::vector<std::uint64_t>& cells = columns_.front().cells;
+    const auto [lowest, highest] = std::minmax_element(cells.begin(), cells.end());
+    const int rowBits = std::bit_width(static_cast<std::uint64_t>(rows - 1));
+    if (std::bit_width(*highest - *lowest) + rowBits > 64) return std::nullopt;
+    std::vector<std::uint64_t> words(rows);
+    for (int row = 0; row < rows; ++row) {
+        const std::uint64_t cell = cells[RecordOf(recordOfRow, row)];
+        const std::uint64_t lead = descending ? *highest - cell : cell - *lowest;
+        words[row] = lead << rowBits | static_cast<std::uint64_t>(row);
+    }
+    const int topBit = std::bit_width(*highest - *lowest) + rowBits - 1;
+    SortDistinctWords(words.data(), words.data() + words.size(), std::max(topBit, 0) / 8 * 8);
+    return words;
+}
+
+std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
                                         const std::vector<Qt::SortOrder>& orders) {
     RankTexts();
-    const int rows = static_cast<int>(recordOfRow.size());
+    const int rows = recordOfRow.empty() ? records_ : static_cast<int>(recordOfRow.size());
     const auto compare = [&](int left, int right) {
-        return CompareRecords(recordOfRow[left], recordOfRow[right], orders);
+        return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right), orders);
     };
     std::vector<int> order(rows);
     std::iota(order.begin(), order.end(), 0);
@@ -121,39 +169,42 @@ std::vector<int> TSortKeys::SortedOrder(const std::vector<int>& recordOfRow,
     if (ascending) return order;
     if (descending) {
         // Groups of equal keys from the last to the first, each keeping its order.
-        std::vector<int> reversed;
-        reversed.reserve(rows);
+        int place = 0;
         for (int end = rows; end > 0;) {
             int begin = end - 1;
             while (begin > 0 && compare(begin - 1, begin) == 0) --begin;
-            for (int row = begin; row < end; ++row) reversed.push_back(row);
+            for (int row = begin; row < end; ++row) order[place++] = row;
             end = begin;
         }
-        return reversed;
+        return order;
     }
-    // The first key sits next to its row, so that most comparisons read no column.
-    const std::vector<std::uint64_t>& firstCells = columns_.front().cells;
-    const bool descendingFirst = orders.front() == Qt::DescendingOrder;
-    std::vector<TEntry> entries(rows);
-    for (int row = 0; row < rows; ++row) {
-        const std::uint64_t cell = firstCells[recordOfRow[row]];
-        entries[row] = {descendingFirst ? ~cell : cell, row};
+    const std::optional<std::vector<std::uint64_t>> words =
+        RowsByFirstKey(recordOfRow, rows, orders.front() == Qt::DescendingOrder);
+    if (!words) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int left, int right) { return compare(left, right) < 0; });
+        return order;
     }
-    SortByLead(entries);
-    // Runs of equal first keys are ordered by the other keys.
+    const int rowBits = std::bit_width(static_cast<std::uint64_t>(rows - 1));
+    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+    for (int place = 0; place < rows; ++place) {
+        order[place] = static_cast<int>((*words)[place] & rowMask);
+    }
+    // Runs of equal first keys, each in row order, are ordered by the other keys.
     if (Keys() > 1) {
-        const auto before = [&](const TEntry& left, const TEntry& right) {
-            return CompareRecords(recordOfRow[left.row], recordOfRow[right.row], orders, 1) < 0;
+        const auto before = [&](int left, int right) {
+            return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right),
+                                  orders, 1) < 0;
         };
-        for (auto begin = entries.begin(); begin != entries.end();) {
-            const auto end = std::find_if(begin + 1, entries.end(), [&](const TEntry& entry) {
-                return entry.lead != begin->lead;
-            });
-            if (!std::is_sorted(begin, end, before)) std::stable_sort(begin, end, before);
+        for (int begin = 0; begin < rows;) {
+            int end = begin + 1;
+            while (end < rows && (*words)[end] >> rowBits == (*words)[begin] >> rowBits) ++end;
+            if (!std::is_sorted(order.begin() + begin, order.begin() + end, before)) {
+                std::stable_sort(order.begin() + begin, order.begin() + end, before);
+            }
             begin = end;
         }
     }
-    for (int row = 0; row < rows; ++row) order[row] = entries[row].row;
     return order;
 }
 

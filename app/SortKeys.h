@@ -3,6 +3,7 @@
 #include <Qt>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,11 +32,12 @@ public:
     // Empties every column, for filling them again.
     void Clear();
 
-    // The grid rows in sorted order, given the record each row shows (recordOfRow[row]); a row
-    // is its index in recordOfRow. Each key is ascending or descending as orders says; rows with
-    // equal keys keep their order. Rows already in order, or in exactly the opposite order, cost
-    // one pass. Requires: every column filled.
-    std::vector<int> SortedOrder(const std::vector<int>& recordOfRow,
+    // The grid rows in sorted order, given the record each row shows (recordOfRow[row]; an
+    // empty recordOfRow means that row r shows record r, for every record); a row is its index in
+    // recordOfRow. Each key is ascending or descending as orders says; rows with equal keys keep
+    // their order. Rows already in order, or in exactly the opposite order, cost one pass.
+    // Requires: every column filled.
+    std::vector<int> SortedOrder(std::span<const int> recordOfRow,
                                  const std::vector<Qt::SortOrder>& orders);
 
 private:
@@ -49,17 +51,15 @@ private:
         bool ranked = false;
     };
 
-    struct TEntry {
-        std::uint64_t lead;
-        int row;
-    };
-
     // Replaces the text indexes of every text column by the texts' places in German order;
     // texts that collate equal share a place.
     void RankTexts();
     static std::vector<std::uint64_t> CollationRanks(const TDistinctTexts& texts);
-    // Orders entries by their leads; equal leads keep their order.
-    static void SortByLead(std::vector<TEntry>& entries);
+    // The rows ordered by the first key in one word each: its cell, offset so that the order
+    // asked for is ascending, above the row's number, which decides between equal cells. None
+    // when the two do not fit in 64 bits; the rows are then sorted by comparing their cells.
+    std::optional<std::vector<std::uint64_t>> RowsByFirstKey(std::span<const int> recordOfRow,
+                                                            int rows, bool descending) const;
     // Compares two records by the keys from firstKey on.
     int CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
                        int firstKey = 0) const;

@@ -2,9 +2,11 @@
 #include <QLocale>
 #include <QtTest>
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/SortKeys.h"
@@ -45,6 +47,7 @@ private Q_SLOTS:
     void textsOrderAsTheCollationComparesThem();
     void numbersOrderAfterNone();
     void laterKeysDecideTies();
+    void numbersOrderAsAStableSortOrdersThem();
 };
 
 // "ä" with "a" and "ß" with "ss" (each right after the plain letters), case ignored, in UTF-8
@@ -114,6 +117,59 @@ void TestSortKeys::laterKeysDecideTies() {
              (std::vector<int>{1, 3, 0, 2}));
     QCOMPARE(keys.SortedOrder(rows, {Qt::DescendingOrder, Qt::AscendingOrder}),
              (std::vector<int>{2, 0, 1, 3}));
+}
+
+// Two number keys over many records, against a plain stable sort: values with many ties, values
+// spread over 40 bits (several bytes to sort by), and values so far apart that key and row no
+// longer fit one word together. The rows show the records in table order (no recordOfRow) or in
+// an order of their own.
+void TestSortKeys::numbersOrderAsAStableSortOrdersThem() {
+    struct TCase {
+        const char* name;
+        int records;
+        std::uint64_t firstKeyValues;
+    };
+    const std::vector<TCase> cases{{"many ties", 3000, 40},
+                                   {"spread over 40 bits", 3000, std::uint64_t{1} << 40},
+                                   {"too far apart for one word", 300, std::uint64_t{1} << 62}};
+    std::mt19937_64 random(20261212);
+    for (const TCase& test : cases) {
+        TSortKeys keys(test.records, {TKind::Number, TKind::Number});
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> cells;
+        for (int record = 0; record < test.records; ++record) {
+            const std::uint64_t first = random() % test.firstKeyValues;
+            const std::uint64_t second = random() % 3;
+            keys.AppendNumber(0, first);
+            keys.AppendNumber(1, second);
+            cells.emplace_back(first, second);
+        }
+        std::vector<int> shuffled(test.records);
+        std::iota(shuffled.begin(), shuffled.end(), 0);
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        for (const std::vector<int>& recordOfRow : {std::vector<int>{}, shuffled}) {
+            for (const auto& orders : std::vector<std::vector<Qt::SortOrder>>{
+                     {Qt::AscendingOrder, Qt::AscendingOrder},
+                     {Qt::DescendingOrder, Qt::AscendingOrder},
+                     {Qt::AscendingOrder, Qt::DescendingOrder}}) {
+                const auto recordOf = [&](int row) {
+                    return recordOfRow.empty() ? row : recordOfRow[row];
+                };
+                const auto before = [&](int left, int right) {
+                    const auto& a = cells[recordOf(left)];
+                    const auto& b = cells[recordOf(right)];
+                    if (a.first != b.first) {
+                        return (a.first < b.first) == (orders[0] == Qt::AscendingOrder);
+                    }
+                    return a.second != b.second &&
+                           (a.second < b.second) == (orders[1] == Qt::AscendingOrder);
+                };
+                std::vector<int> expected(test.records);
+                std::iota(expected.begin(), expected.end(), 0);
+                std::stable_sort(expected.begin(), expected.end(), before);
+                QVERIFY2(keys.SortedOrder(recordOfRow, orders) == expected, test.name);
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSortKeys)
