@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "app/MessageDialog.h"
@@ -76,6 +78,11 @@ int AnswerCommandLine(const TCommandLine& commandLine) {
                        stderr);
             return 2;
     }
+}
+
+std::string LogFilePath(const TCommandLine& commandLine) {
+    if (commandLine.LogFile.isEmpty()) return {};
+    return QFile::encodeName(QFileInfo(commandLine.LogFile).absoluteFilePath()).toStdString();
 }
 
 }  // namespace tavisto

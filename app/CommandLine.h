@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
 
 namespace tavisto {
 
@@ -18,6 +19,9 @@ struct TCommandLine {
 // Reads the arguments, the program's name first. Asking for help or the version wins over
 // anything else given with it, so that both answer before a display is needed.
 TCommandLine ParseCommandLine(const QStringList& arguments);
+
+// The file the command line names, as a full path in the system's encoding; empty for none.
+std::string LogFilePath(const TCommandLine& commandLine);
 
 // The texts for --help and --version.
 QString CommandLineHelp();

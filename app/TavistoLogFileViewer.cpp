@@ -1,6 +1,6 @@
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
+#include <memory>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/MessageDialog.h"
@@ -14,6 +14,11 @@ int main(int argc, char* argv[]) {
     if (commandLine.Action == tavisto::TCommandLine::TAction::Help ||
         commandLine.Action == tavisto::TCommandLine::TAction::Version) {
         return tavisto::AnswerCommandLine(commandLine);
+    }
+    // The log is read while the application and its window are built.
+    std::unique_ptr<tavisto::TCsvReadAhead> readAhead;
+    if (commandLine.Action == tavisto::TCommandLine::TAction::Show) {
+        readAhead = tavisto::TformLogfile::ReadLogAhead(tavisto::LogFilePath(commandLine));
     }
 
     QApplication application(argc, argv);
@@ -29,10 +34,8 @@ int main(int argc, char* argv[]) {
     }
 
     tavisto::TformLogfile formLogfile;
-    if (!commandLine.LogFile.isEmpty()) {
-        formLogfile.SetLogFile(
-            QFile::encodeName(QFileInfo(commandLine.LogFile).absoluteFilePath()).toStdString());
-    }
+    formLogfile.SetLogFile(tavisto::LogFilePath(commandLine));
+    formLogfile.UseReadAhead(std::move(readAhead));
     formLogfile.show();
     application.exec();
     return 0;

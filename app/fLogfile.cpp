@@ -22,6 +22,15 @@ namespace {
 // One notch of a mouse wheel, in the units of QWheelEvent::angleDelta.
 constexpr int kWheelNotch = 120;
 
+// How the log's lines become rows, for the table and for a read ahead of the log alike. One bad
+// line must not hide the rest of the log: it is skipped, and the user is told.
+constexpr TCsvReadSettings kLogReadSettings{';', false, true, true};
+
+// The log a window shows: logFile, or kalulog.csv in the LogFolder when logFile is empty.
+std::string LogPathOf(const std::string& logFile) {
+    return logFile.empty() ? LogFolder() + kLogFileName : logFile;
+}
+
 TStringField& AddTextField(TDataSet& table, const char* name, const char* fieldName, int size,
                            const char* label, int width) {
     auto& field = table.Fields().Add<TStringField>(fieldName);
@@ -95,13 +104,14 @@ void TformLogfile::SetUpWindow() {
 void TformLogfile::SetUpTable() {
     csvLogfile.SetName("csvLogfile");
     csvLogfile.SetCsvFieldDef("KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255");
-    csvLogfile.SetSeparator(';');
+    csvLogfile.SetSeparator(kLogReadSettings.Separator);
+    csvLogfile.SetEnquoteBackslash(kLogReadSettings.EnquoteBackslash);
+    csvLogfile.SetHasHeaderRow(kLogReadSettings.HasHeaderRow);
     csvLogfile.SetReadOnly(true);
     csvLogfile.SetValidateHeaderRow(false);
     csvLogfile.SetAutoBackupCount(0);
     csvLogfile.SetStoreDefs(true);
-    // One bad line must not hide the rest of the log; the user is told what was skipped.
-    csvLogfile.SetSkipBadLines(true);
+    csvLogfile.SetSkipBadLines(kLogReadSettings.SkipBadLines);
     dsRelLogFile.SetDataSet(&csvLogfile);
 }
 
@@ -153,13 +163,25 @@ void TformLogfile::WatchWheel() {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
+std::unique_ptr<TCsvReadAhead> TformLogfile::ReadLogAhead(const std::string& logFile) {
+    try {
+        return std::make_unique<TCsvReadAhead>(LogPathOf(logFile), kLogReadSettings);
+    } catch (const std::exception&) {
+        // Without a read ahead the window's open reads the log and reports what goes wrong.
+        return nullptr;
+    }
+}
+
 void TformLogfile::FormShow() {
-    logPath_ = logFileArgument_.empty() ? LogFolder() + kLogFileName : logFileArgument_;
+    // Used by this open or by none.
+    std::unique_ptr<TCsvReadAhead> readAhead = std::move(readAhead_);
+    logPath_ = LogPathOf(logFileArgument_);
     const std::string& path = logPath_;
     // Watched from before the first read, so that nothing written meanwhile is missed.
     follower_.Follow(QFile::decodeName(path.c_str()));
     if (FileExists(path)) {
         csvLogfile.SetFileName(path);
+        csvLogfile.UseReadAhead(std::move(readAhead));
         OpenLog(false);
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +

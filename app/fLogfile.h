@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <memory>
 #include <string>
 
 #include "app/AnchorSet.h"
@@ -42,6 +43,15 @@ public:
     void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
     // Shows this log instead of the configured one (from the command line); set before showing.
     void SetLogFile(std::string path) { logFileArgument_ = std::move(path); }
+    // Starts reading the log a window will show, on a thread of its own, so that a big log is
+    // read while the program builds the window: logFile as for SetLogFile, empty for the
+    // configured log. Give the result to the window with UseReadAhead before showing it.
+    static std::unique_ptr<TCsvReadAhead> ReadLogAhead(const std::string& logFile);
+    // The first open takes its rows from readAhead when it read the log being opened, unchanged
+    // since; otherwise the open reads the log itself.
+    void UseReadAhead(std::unique_ptr<TCsvReadAhead> readAhead) {
+        readAhead_ = std::move(readAhead);
+    }
 
     // The log this window shows: the command line's file, else kalulog.csv in the LogFolder;
     // fixed when the window is shown, empty before.
@@ -131,6 +141,7 @@ private:
     // The skipped lines the user was told of, for the file's present contents.
     TCsvDataSet::TSkippedLines reportedSkips_;
     std::string logFileArgument_;
+    std::unique_ptr<TCsvReadAhead> readAhead_;
     std::string logPath_;
     TLogFollower follower_;
     // The file as it was when last read.

@@ -82,10 +82,10 @@ inline ChildRun RunChild(const std::string& program, const std::string& mode) {
     return run;
 }
 
-// The engine's open of the log as the viewer configures it: the fastest of five.
+// The engine's open of the log as the viewer configures it: the fastest of three.
 inline double EngineOpenSeconds(const std::string& log) {
     double fastest = 1e9;
-    for (int run = 0; run < 5; ++run) {
+    for (int run = 0; run < 3; ++run) {
         TCsvDataSet table;
         ConfigureLogTable(table, log);
         table.SetSkipBadLines(true);
@@ -100,11 +100,12 @@ inline double EngineOpenSeconds(const std::string& log) {
 class ViewerRuns {
 public:
     explicit ViewerRuns(std::string log)
-        : log_(std::move(log)),
-          fileBytes_(static_cast<double>(fs::file_size(log_))),
-          open_(EngineOpenSeconds(log_)) {}
+        : log_(std::move(log)), fileBytes_(static_cast<double>(fs::file_size(log_))) {}
 
+    // The engine's open is measured again for every run, right before it, so that each run's
+    // ratios hold even when the machine's speed drifts between runs.
     void RunOnce(const std::string& program) {
+        opens_.push_back(EngineOpenSeconds(log_));
         const ChildRun dialog = RunChild(program, "dialog");
         const ChildRun viewer = RunChild(program, "viewer");
         const auto& figures = viewer.figures;
@@ -121,10 +122,10 @@ public:
     }
 
     void Print() const {
-        std::printf("log %s: %.1f MB; engine open (fastest of 5) %.1f ms\n\n", log_.c_str(),
-                    fileBytes_ / 1e6, open_ * 1e3);
-        std::printf("%-26s %-19s %-15s %-8s %s\n", "measure", "ms, MB (min-max)", "x open",
-                    "target", "runs met");
+        std::printf("log %s: %.1f MB; engine open (fastest of 3 before each run) %s ms\n\n",
+                    log_.c_str(), fileBytes_ / 1e6, Range(opens_, 1e3).c_str());
+        std::printf("%-26s %-19s %-22s %-8s %s\n", "measure", "ms, MB (min-max)",
+                    "x open (min/median/max)", "target", "runs met");
         PrintStartOverDialog();
         PrintTime("start (viewer)", 0);
         PrintTime("start (empty dialog)", 0);
@@ -160,22 +161,25 @@ private:
     void PrintTime(const std::string& measure, const std::vector<double>& seconds,
                    double target) const {
         std::printf("%-26s %-19s", measure.c_str(), Range(seconds, 1e3).c_str());
-        PrintRatios(seconds, open_, target, "");
+        PrintRatios(seconds, opens_, target, "");
     }
 
     void PrintMemory(const char* measure, double target) const {
         const std::vector<double>& bytes = peaks_.at(measure);
         std::printf("%-26s %-19s", measure, Range(bytes, 1e-6).c_str());
-        PrintRatios(bytes, fileBytes_, target, "x file");
+        PrintRatios(bytes, std::vector<double>(bytes.size(), fileBytes_), target, "x file");
     }
 
-    static void PrintRatios(const std::vector<double>& values, double base, double target,
-                            const char* unit) {
+    // Each value against the base of its own run.
+    static void PrintRatios(const std::vector<double>& values, const std::vector<double>& bases,
+                            double target, const char* unit) {
         std::vector<double> ratios;
-        for (double value : values) ratios.push_back(value / base);
+        for (std::size_t run = 0; run < values.size(); ++run) {
+            ratios.push_back(values[run] / bases[run]);
+        }
         const auto met = std::count_if(ratios.begin(), ratios.end(),
                                        [target](double ratio) { return ratio <= target; });
-        std::printf(" %-15s", (Range(ratios, 1) + unit).c_str());
+        std::printf(" %-22s", (Spread(ratios) + unit).c_str());
         if (target > 0) {
             std::printf(" <= %-5.2f %ld/%zu", target, static_cast<long>(met), ratios.size());
         }
@@ -189,9 +193,21 @@ private:
         return text;
     }
 
+    // Lowest, median and highest, to three figures.
+    static std::string Spread(std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        const double median = values.size() % 2 == 1
+                                  ? values[middle]
+                                  : (values[middle - 1] + values[middle]) / 2;
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3g/%.3g/%.3g", values.front(), median, values.back());
+        return text;
+    }
+
     std::string log_;
     double fileBytes_;
-    double open_;
+    std::vector<double> opens_;
     std::map<std::string, std::vector<double>> samples_;
     std::map<std::string, std::vector<double>> peaks_;
 };

@@ -9,8 +9,10 @@
 //   close       Esc, after the sorts, until the window is closed and destroyed
 //   exit        Esc until the process has ended, as its parent sees it (no target)
 //   peak RSS    of the viewer's process (its VmHWM) once the rows are painted and after the sorts
-// Times are printed against the engine's open of the same file in the same run (the fastest of
-// five), peak RSS against the file's size, each with its target and the runs that met it.
+// Times are printed against the engine's open of the same file, measured right before each run
+// (the fastest of three), peak RSS against the file's size: lowest, median and highest ratio,
+// each with its target and the runs that met it. The viewer reads its log ahead while its
+// window is built, as the program's entry does.
 //
 //   bench_viewer_x11 [--entries N] [--runs R]
 #include <QDialog>
@@ -26,6 +28,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ViewerRuns.h"
 #include "ViewerSettings.h"
@@ -157,9 +160,11 @@ void TimeSorts(TimedApplication& application, TformLogfile& window) {
 
 // The window as the program's entry makes it, then the user's steps.
 int RunViewer(int argc, char** argv, Clock::time_point spawned) {
+    std::unique_ptr<TCsvReadAhead> readAhead = TformLogfile::ReadLogAhead({});
     TimedApplication application(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     auto window = std::make_unique<TformLogfile>();
+    window->UseReadAhead(std::move(readAhead));
     application.Watch(window->gridLog.viewport());
     window->show();
     application.WaitForPaint(0);

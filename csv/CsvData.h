@@ -28,9 +28,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "csv/CsvColumns.h"
+#include "csv/CsvFileRead.h"
 #include "csv/CsvRowView.h"
 #include "csv/CsvRows.h"
 #include "csv/CsvStream.h"
@@ -160,14 +162,21 @@ public:
     void SetDecimalSeparatorChar(char separator) { rows_.SetDecimalSeparatorChar(separator); }
     // Sum of the definition entries' amounts, as checked against the record text capacity.
     int RecordTextBudget() const { return recordTextBudget_; }
-    // The data lines the last open skipped (SkipBadLines): how many, and the number of the first
-    // in the file, 0 when none was. Lines count from 1, the header row included, as the loader
-    // ends them: a CR LF is one line end, a line break inside quotes is none.
-    struct TSkippedLines {
-        std::int64_t Count = 0;
-        std::int64_t FirstLine = 0;
-    };
+    // The data lines the last open skipped (SkipBadLines), as TCsvSkippedLines tells them.
+    using TSkippedLines = TCsvSkippedLines;
     const TSkippedLines& SkippedLines() const { return skippedLines_; }
+    // How the table's lines become rows, from its settings.
+    TCsvReadSettings ReadSettings() const;
+    // Gives the next open a read of the table file begun earlier, so that a program can build
+    // its windows while a big file is read. The open takes the read's rows when the read-ahead
+    // read the file the open reads, with the open's ReadSettings, and the file's stamp is the one
+    // the read began with; otherwise, or when the read failed, the open reads the file itself and
+    // reports what it finds. Serves one open; null gives none.
+    void UseReadAhead(std::unique_ptr<TCsvReadAhead> readAhead) {
+        readAhead_ = std::move(readAhead);
+    }
+    // Whether the rows of the last open came from a read-ahead.
+    bool RowsReadAhead() const { return rowsReadAhead_; }
     // Receives the error of a failed open while the component is being loaded; without it the
     // error is raised again.
     TExceptionHandler ApplicationExceptionHandler;
@@ -383,9 +392,9 @@ private:
     std::byte* Block(TRecordBuffer buffer) const { return reinterpret_cast<std::byte*>(buffer); }
     void LoadFile();
     void LoadRows();
-    [[noreturn]] static void RaiseLineTooLong(std::string_view line);
-    // Counts a line the limits refuse as skipped, when SkipBadLines allows; false otherwise.
-    bool SkipBadLine(std::int64_t lineNumber);
+    // Takes the rows of the read-ahead, if it read the file being opened and the file is unchanged
+    // since; true when it did.
+    bool TakeReadAhead(const std::string& name);
     void ReleaseReader() noexcept;
     void ForgetDefinitionsFromFile();
     TGetResult MoveForFetch(TGetMode mode);
@@ -458,6 +467,8 @@ private:
     bool appendOnly_ = kDefaultAppendOnly;
     bool skipBadLines_ = kDefaultSkipBadLines;
     TSkippedLines skippedLines_;
+    std::unique_ptr<TCsvReadAhead> readAhead_;
+    bool rowsReadAhead_ = false;
 };
 
 // The table component with its configuration published: each property with its stored default

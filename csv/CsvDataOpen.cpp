@@ -3,7 +3,6 @@
 
 #include "csv/CsvData.h"
 #include "csv/CsvDataPaths.h"
-#include "csv/CsvDataScan.h"
 #include "csv/CsvErrors.h"
 #include "csv/CsvParse.h"
 #include "platform/FileSystem.h"
@@ -43,6 +42,7 @@ bool TCustomCsvDataSet::OpenFileForReading() {
     if (fileOpened_) return true;
     fileOpened_ = true;
     if (!loadsFromFile_) return false;
+    if (TakeReadAhead(name)) return true;
     reader_ = std::make_unique<TCsvStream>(name, TCsvStream::Mode::Read);
     fileHeaderLine_.clear();
     if (hasHeaderRow_) {
@@ -52,17 +52,36 @@ bool TCustomCsvDataSet::OpenFileForReading() {
             const std::string start(header.substr(0, 40));
             ReleaseReader();
             fileOpened_ = false;
-            RaiseLineTooLong(start);
+            RaiseCsvLineTooLong(start);
         }
         fileHeaderLine_ = StripLineBreaks(header);
     }
     return true;
 }
 
+bool TCustomCsvDataSet::TakeReadAhead(const std::string& name) {
+    // Only an open takes the rows, and only one open tries.
+    if (!openingTable_ || !readAhead_) return false;
+    const std::unique_ptr<TCsvReadAhead> readAhead = std::move(readAhead_);
+    if (readAhead->FileName() != name || !(readAhead->Settings() == ReadSettings())) return false;
+    const std::unique_ptr<TCsvReadAhead::TRead> read = readAhead->Take(fileStamp_);
+    if (!read) return false;
+    fileHeaderLine_ = read->HeaderLine;
+    rows_.TakeRowsOf(*read->Rows);
+    skippedLines_ = read->Skipped;
+    rowsReadAhead_ = true;
+    return true;
+}
+
+TCsvReadSettings TCustomCsvDataSet::ReadSettings() const {
+    return {Separator(), EnquoteBackslash(), hasHeaderRow_, skipBadLines_};
+}
+
 void TCustomCsvDataSet::OpenTable() {
     if (tableOpen_) CloseTable();
     changed_ = false;
     skippedLines_ = {};
+    rowsReadAhead_ = false;
     if (loadsFromFile_) {
         if (fileName_.empty()) {
             RaiseTableError("TableName not specified",
@@ -90,7 +109,8 @@ void TCustomCsvDataSet::OpenTable() {
     } catch (...) {
         // The next open starts afresh: no rows read so far, no reader, the file not yet opened.
         openingTable_ = false;
-        if (loading) rows_.ClearRows();
+        if (loading || rowsReadAhead_) rows_.ClearRows();
+        rowsReadAhead_ = false;
         ReleaseReader();
         fileOpened_ = false;
         resolvedFileName_.clear();
@@ -124,63 +144,13 @@ void TCustomCsvDataSet::LoadFile() {
 }
 
 void TCustomCsvDataSet::LoadRows() {
-    TCsvStream& reader = *reader_;
-    int rowIndex = 0;
-    const std::int64_t firstLine = hasHeaderRow_ ? 2 : 1;
-    if (rows_.EnquoteBackslash()) {
-        // Escaped quotes count for the cut but not for the line ends: line by line. A line is
-        // measured as read, before the line breaks at its end are stripped, as the one pass does.
-        for (std::int64_t lineNumber = firstLine; !reader.AtEnd(); ++lineNumber) {
-            const std::string_view read = reader.ReadLine(kLongestLine);
-            if (read.size() > kLongestLine) {
-                if (!SkipBadLine(lineNumber)) RaiseLineTooLong(read);
-                reader.SkipRestOfLongLine();
-                continue;
-            }
-            const std::string_view line = StripLineBreaks(read);
-            if (line.empty()) continue;
-            try {
-                AddLineAsRow(line, rowIndex);
-                ++rowIndex;
-            } catch (const ERangeError&) {
-                // The column limit of the cut.
-                if (!SkipBadLine(lineNumber)) throw;
-            }
-        }
-        return;
-    }
-    CsvLineScanner scanner(Separator(), kLongestLine);
-    const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
-                            bool tooManyColumns) {
-        if (line.size() > kLongestLine || tooManyColumns) [[unlikely]] {
-            if (SkipBadLine(firstLine + scanner.LinesEnded())) return;
-        }
-        if (line.size() > kLongestLine) [[unlikely]]
-            RaiseLineTooLong(line);
-        // The cut of the line raises the column-limit error.
-        if (tooManyColumns) SplitLineIntoColumns(line, Separator(), true, false);
-        rows_.AddCutLine(line, starts, rowIndex++);
-    };
-    for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
-        scanner.Feed(block, addRow);
-    }
-    scanner.Finish(addRow);
+    ReadCsvRows(*reader_, rows_, ReadSettings(), hasHeaderRow_ ? 2 : 1, skippedLines_);
 }
 
 void TCustomCsvDataSet::AddLineAsRow(std::string_view line, int rowIndex) {
     if (line.empty()) return;
-    if (line.size() > kLongestLine) RaiseLineTooLong(line);
+    if (line.size() > kLongestLine) RaiseCsvLineTooLong(line);
     rows_.AddLine(line, rowIndex, rows_.EnquoteBackslash());
-}
-
-bool TCustomCsvDataSet::SkipBadLine(std::int64_t lineNumber) {
-    if (!skipBadLines_) return false;
-    if (skippedLines_.Count++ == 0) skippedLines_.FirstLine = lineNumber;
-    return true;
-}
-
-void TCustomCsvDataSet::RaiseLineTooLong(std::string_view line) {
-    throw ECsvDataSetError("CSV string is too long: " + std::string(line.substr(0, 40)) + "...");
 }
 
 void TCustomCsvDataSet::ProcessCsvHeaderRow() {

@@ -99,4 +99,12 @@ void CsvRowArena::Clear() {
     used_ = 0;
 }
 
+void CsvRowArena::Swap(CsvRowArena& other) noexcept {
+    chunks_.swap(other.chunks_);
+    std::swap(next_, other.next_);
+    std::swap(chunkSize_, other.chunkSize_);
+    std::swap(reserved_, other.reserved_);
+    std::swap(used_, other.used_);
+}
+
 }  // namespace tavisto

@@ -82,6 +82,8 @@ public:
 
     // Releases every chunk; all pieces handed out become invalid.
     void Clear();
+    // Trades chunks and pieces with other; pieces stay valid and go with their chunks.
+    void Swap(CsvRowArena& other) noexcept;
 
     // Bytes of the chunks held, and bytes of them handed out.
     std::size_t BytesReserved() const { return reserved_; }

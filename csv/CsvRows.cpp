@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "csv/CsvErrors.h"
 #include "platform/Exceptions.h"
@@ -142,6 +143,14 @@ void TCsvRows::ClearRows() {
     rows_ = {};
     first_ = 0;
     arena_.Clear();
+}
+
+void TCsvRows::TakeRowsOf(TCsvRows& other) {
+    ClearRows();
+    arena_.Swap(other.arena_);
+    rows_.swap(other.rows_);
+    std::swap(first_, other.first_);
+    other.ClearRows();
 }
 
 void TCsvRows::CheckListIndex(int index, int last) const {

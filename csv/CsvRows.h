@@ -86,6 +86,9 @@ public:
 
     // Removes every row and releases their memory.
     void ClearRows();
+    // Takes the rows of other, which is left without rows; this list's settings stay. Requires:
+    // this list holds no rows, and other's rows were cut with this list's separator.
+    void TakeRowsOf(TCsvRows& other);
 
     int Count() const { return static_cast<int>(rows_.size() - first_); }
 

@@ -62,6 +62,8 @@ class TestLogWindow : public QObject {
 
 private Q_SLOTS:
     void showsTheLog();
+    void readAheadOfTheLogShown_data();
+    void readAheadOfTheLogShown();
     void headerOnlyLog();
     void columnWidths_data();
     void columnWidths();
@@ -102,6 +104,36 @@ void TestLogWindow::showsTheLog() {
     QCOMPARE(Cell(window, 0, 2), QStringLiteral("Materialprüfung"));
     QCOMPARE(Cell(window, 0, 3), QStringLiteral("schäfer"));
     QCOMPARE(Cell(window, 1, 0), QStringLiteral("Los 3;7\"10"));
+}
+
+void TestLogWindow::readAheadOfTheLogShown_data() {
+    QTest::addColumn<bool>("readAheadOfOtherFile");
+    QTest::addColumn<bool>("showOtherFile");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("configured log") << false << false << true;
+    QTest::newRow("file of the command line") << true << true << true;
+    QTest::newRow("configured log read, other file shown") << false << true << false;
+}
+
+// The rows read ahead (as the program does while it builds the window) are the window's when
+// they come from the log it shows; otherwise the window reads its log itself.
+void TestLogWindow::readAheadOfTheLogShown() {
+    QFETCH(bool, readAheadOfOtherFile);
+    QFETCH(bool, showOtherFile);
+    QFETCH(bool, taken);
+    LogWindowFixture fixture;
+    fixture.WriteLog({"Projekt 1;2006-01-01 00:00:35;Kalkulation;weber",
+                      "Projekt 2;2006-01-01 00:00:46;Berichtswesen;koch"});
+    const std::string other = (fixture.SettingsFolder() + QStringLiteral("other.csv")).toStdString();
+    QVERIFY(QFile::copy(fixture.LogPath(), QString::fromStdString(other)));
+    TformLogfile& window = fixture.Window();
+    window.UseReadAhead(TformLogfile::ReadLogAhead(readAheadOfOtherFile ? other : std::string()));
+    if (showOtherFile) window.SetLogFile(other);
+    fixture.Shown();
+    QVERIFY(fixture.dialogs.empty());
+    QCOMPARE(window.csvLogfile.RowsReadAhead(), taken);
+    QCOMPARE(window.gridLog.model()->rowCount(), 2);
+    QCOMPARE(Cell(window, 1, 3), QStringLiteral("koch"));
 }
 
 void TestLogWindow::headerOnlyLog() {

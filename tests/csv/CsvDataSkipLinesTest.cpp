@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "CsvDataTestSupport.h"
 #include "csv/CsvErrors.h"
 #include "csv/CsvStream.h"
@@ -58,6 +60,26 @@ TEST_P(SkipBadLinesTest, LoadsTheOtherLinesAndCountsTheSkippedOnes) {
     table.Open();
     std::vector<std::string> firstColumn = FirstColumn(table);
     // Filler rows are checked by their count only.
+    std::erase_if(firstColumn, [](const std::string& text) { return text.starts_with('f'); });
+    EXPECT_EQ(firstColumn, skipCase.rows);
+    EXPECT_EQ(table.SkippedLines().Count, skipCase.skipped);
+    EXPECT_EQ(table.SkippedLines().FirstLine, skipCase.firstLine);
+}
+
+// The same file read ahead on another thread gives the open the same rows and skipped lines.
+TEST_P(SkipBadLinesTest, AReadAheadLoadsAndCountsTheSame) {
+    const SkipCase& skipCase = GetParam();
+    TempFolder folder;
+    TestTable table;
+    const std::string file = folder.Write("kalulog.csv", skipCase.bytes);
+    csvtest::ConfigureLogTable(table, file);
+    table.SetHasHeaderRow(skipCase.hasHeaderRow);
+    table.SetEnquoteBackslash(skipCase.backslash);
+    table.SetSkipBadLines(true);
+    table.UseReadAhead(std::make_unique<TCsvReadAhead>(file, table.ReadSettings()));
+    table.Open();
+    EXPECT_TRUE(table.RowsReadAhead());
+    std::vector<std::string> firstColumn = FirstColumn(table);
     std::erase_if(firstColumn, [](const std::string& text) { return text.starts_with('f'); });
     EXPECT_EQ(firstColumn, skipCase.rows);
     EXPECT_EQ(table.SkippedLines().Count, skipCase.skipped);

@@ -1,0 +1,114 @@
+#include "csv/CsvFileRead.h"
+
+#include <system_error>
+#include <utility>
+
+#include "csv/CsvDataScan.h"
+#include "csv/CsvErrors.h"
+#include "csv/CsvParse.h"
+#include "csv/CsvStream.h"
+
+namespace tavisto {
+
+namespace {
+
+constexpr auto kLongestLine = static_cast<std::size_t>(kMaxLineLength);
+
+// Counts a line the limits refuse as skipped, when settings allow; false otherwise.
+bool SkipBadLine(const TCsvReadSettings& settings, std::int64_t lineNumber,
+                 TCsvSkippedLines& skipped) {
+    if (!settings.SkipBadLines) return false;
+    if (skipped.Count++ == 0) skipped.FirstLine = lineNumber;
+    return true;
+}
+
+}  // namespace
+
+void RaiseCsvLineTooLong(std::string_view line) {
+    throw ECsvDataSetError("CSV string is too long: " + std::string(line.substr(0, 40)) + "...");
+}
+
+void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
+                 std::int64_t firstLine, TCsvSkippedLines& skipped) {
+    int rowIndex = 0;
+    if (settings.EnquoteBackslash) {
+        // Escaped quotes count for the cut but not for the line ends: line by line. A line is
+        // measured as read, before the line breaks at its end are stripped, as the one pass does.
+        for (std::int64_t lineNumber = firstLine; !reader.AtEnd(); ++lineNumber) {
+            const std::string_view read = reader.ReadLine(kLongestLine);
+            if (read.size() > kLongestLine) {
+                if (!SkipBadLine(settings, lineNumber, skipped)) RaiseCsvLineTooLong(read);
+                reader.SkipRestOfLongLine();
+                continue;
+            }
+            const std::string_view line = StripLineBreaks(read);
+            if (line.empty()) continue;
+            try {
+                rows.AddLine(line, rowIndex, true);
+                ++rowIndex;
+            } catch (const ERangeError&) {
+                // The column limit of the cut.
+                if (!SkipBadLine(settings, lineNumber, skipped)) throw;
+            }
+        }
+        return;
+    }
+    CsvLineScanner scanner(settings.Separator, kLongestLine);
+    const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
+                            bool tooManyColumns) {
+        if (line.size() > kLongestLine || tooManyColumns) [[unlikely]] {
+            if (SkipBadLine(settings, firstLine + scanner.LinesEnded(), skipped)) return;
+        }
+        if (line.size() > kLongestLine) [[unlikely]]
+            RaiseCsvLineTooLong(line);
+        // The cut of the line raises the column-limit error.
+        if (tooManyColumns) SplitLineIntoColumns(line, settings.Separator, true, false);
+        rows.AddCutLine(line, starts, rowIndex++);
+    };
+    for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
+        scanner.Feed(block, addRow);
+    }
+    scanner.Finish(addRow);
+}
+
+TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings& settings)
+    : fileName_(ExpandFileName(fileName)), settings_(settings), stamp_(FileStampOf(fileName_)) {
+    // The thread owns copies of what it reads with; a failure is kept for Take to drop.
+    const auto readFile = [fileName = fileName_, settings = settings_] {
+        auto read = std::make_unique<TRead>();
+        read->Rows = std::make_unique<TCsvRows>();
+        read->Rows->SetSeparator(settings.Separator);
+        read->Rows->SetEnquoteBackslash(settings.EnquoteBackslash);
+        TCsvStream reader(fileName, TCsvStream::Mode::Read);
+        if (settings.HasHeaderRow) {
+            const std::string_view header = reader.ReadLine(kLongestLine);
+            if (header.size() > kLongestLine) RaiseCsvLineTooLong(header);
+            read->HeaderLine = StripLineBreaks(header);
+        }
+        ReadCsvRows(reader, *read->Rows, settings, settings.HasHeaderRow ? 2 : 1, read->Skipped);
+        return read;
+    };
+    try {
+        read_ = std::async(std::launch::async, readFile);
+    } catch (const std::system_error&) {
+        // No thread, no read ahead: the open reads the file itself.
+    }
+}
+
+TCsvReadAhead::~TCsvReadAhead() {
+    if (read_.valid()) read_.wait();
+}
+
+std::unique_ptr<TCsvReadAhead::TRead> TCsvReadAhead::Take(const TFileStamp& stamp) {
+    if (!read_.valid()) return nullptr;
+    try {
+        std::unique_ptr<TRead> read = read_.get();
+        if (!stamp_.Exists || stamp != stamp_) return nullptr;
+        return read;
+    } catch (const std::exception&) {
+        // The open that asked reads the file itself and reports what it finds.
+        return nullptr;
+    }
+}
+
+}  // namespace tavisto

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+
+#include "csv/CsvRows.h"
+#include "platform/FileSystem.h"
+
+namespace tavisto {
+
+class TCsvStream;
+
+// What decides how a table file's lines become rows.
+struct TCsvReadSettings {
+    char Separator = TCsvRows::kDefaultSeparator;
+    bool EnquoteBackslash = false;
+    bool HasHeaderRow = true;
+    // A data line over the loader's limits is skipped and counted instead of failing the read.
+    bool SkipBadLines = false;
+    bool operator==(const TCsvReadSettings&) const = default;
+};
+
+// The data lines a read skipped (SkipBadLines): how many, and the number of the first in the
+// file, 0 when none was. Lines count from 1, the header row included, as the loader ends them:
+// a CR LF is one line end, a line break inside quotes is none.
+struct TCsvSkippedLines {
+    std::int64_t Count = 0;
+    std::int64_t FirstLine = 0;
+};
+
+// Reads the data lines left in reader into rows, numbering them from 0. firstLine is the number
+// of the first line left. Raises "CSV string is too long: ..." and the column-limit error for a
+// line over the limits, unless settings skip it; rows holds what was read before then.
+void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
+                 std::int64_t firstLine, TCsvSkippedLines& skipped);
+
+// Raises ECsvDataSetError "CSV string is too long: " and the line's first 40 characters.
+[[noreturn]] void RaiseCsvLineTooLong(std::string_view line);
+
+// A table file read on a thread of its own, so that a program can build its windows while a big
+// file is read; a table's next open takes the rows (see TCustomCsvDataSet::UseReadAhead).
+class TCsvReadAhead {
+public:
+    struct TRead {
+        // The first line without its line breaks; empty without a header row.
+        std::string HeaderLine;
+        std::unique_ptr<TCsvRows> Rows;
+        TCsvSkippedLines Skipped;
+    };
+
+    // Takes the file's stamp, then starts reading fileName (from the working directory, as a
+    // table's FileName) with settings.
+    TCsvReadAhead(const std::string& fileName, const TCsvReadSettings& settings);
+    // Waits for the read to end.
+    ~TCsvReadAhead();
+    TCsvReadAhead(const TCsvReadAhead&) = delete;
+    TCsvReadAhead& operator=(const TCsvReadAhead&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    const TCsvReadSettings& Settings() const { return settings_; }
+
+    // Waits for the read. Its result when it succeeded and the file's stamp was stamp when the
+    // read began; none otherwise. Gives the result once.
+    std::unique_ptr<TRead> Take(const TFileStamp& stamp);
+
+private:
+    std::string fileName_;
+    TCsvReadSettings settings_;
+    TFileStamp stamp_;
+    std::future<std::unique_ptr<TRead>> read_;
+};
+
+}  // namespace tavisto
