@@ -30,6 +30,14 @@ void RaiseCsvLineTooLong(std::string_view line) {
 
 void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
                  std::int64_t firstLine, TCsvSkippedLines& skipped) {
+    // Fresh memory is faulted in on another thread while this one cuts lines.
+    struct PreparingAhead {
+        TCsvRows& rows;
+        explicit PreparingAhead(TCsvRows& list) : rows(list) { rows.SetPrepareAhead(true); }
+        ~PreparingAhead() { rows.SetPrepareAhead(false); }
+        PreparingAhead(const PreparingAhead&) = delete;
+        PreparingAhead& operator=(const PreparingAhead&) = delete;
+    } preparingAhead(rows);
     int rowIndex = 0;
     if (settings.EnquoteBackslash) {
         // Escaped quotes count for the cut but not for the line ends: line by line. A line is

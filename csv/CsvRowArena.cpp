@@ -1,7 +1,9 @@
 #include "csv/CsvRowArena.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #if defined(__linux__)
@@ -75,22 +77,88 @@ void CsvRowArena::ReleaseChunk::operator()(std::byte* memory) const {
     }
 }
 
-void CsvRowArena::AddChunk(std::size_t atLeast) {
-    if (chunks_.size() == kMaxChunks || atLeast > kLargestChunk) throw std::bad_alloc();
+std::size_t CsvRowArena::ChunkSizeAfter(std::size_t reserved, std::size_t atLeast) {
     // Chunks grow with the table so that small tables stay small.
-    const std::size_t size = std::max(std::clamp(reserved_, kSmallestChunk, kLargestChunk),
-                                      RoundUp(atLeast, kSmallestChunk));
+    return std::max(std::clamp(reserved, kSmallestChunk, kLargestChunk),
+                    RoundUp(atLeast, kSmallestChunk));
+}
+
+CsvRowArena::Chunk CsvRowArena::NewChunk(std::size_t size) {
     std::byte* memory = IsLarge(size) ? AllocateLargeBlock(size)
                                       : static_cast<std::byte*>(::operator new[](
                                             size, std::align_val_t{kSmallChunkAlignment}));
-    Chunk chunk(memory, ReleaseChunk{size});
-    chunks_.push_back(std::move(chunk));
+    return Chunk(memory, ReleaseChunk{size});
+}
+
+void CsvRowArena::AddChunk(std::size_t atLeast) {
+    if (chunks_.size() == kMaxChunks || atLeast > kLargestChunk) throw std::bad_alloc();
+    const std::size_t size = ChunkSizeAfter(reserved_, atLeast);
+    // The prepared chunks were sized for pieces that fit any chunk; a piece larger than that
+    // has the next chunk made for it.
+    if (!prepared_.empty() && prepared_.front().get_deleter().size != size) DropPreparedChunks();
+    if (prepared_.empty()) {
+        chunks_.push_back(NewChunk(size));
+    } else {
+        chunks_.push_back(std::move(prepared_.front()));
+        prepared_.pop_front();
+    }
     next_ = 0;
     chunkSize_ = size;
     reserved_ += size;
+    if (prepareAhead_) PrepareNextChunks();
+}
+
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+
+void CsvRowArena::PrepareNextChunks() {
+    std::size_t reserved = reserved_;
+    for (const Chunk& chunk : prepared_) reserved += chunk.get_deleter().size;
+    while (prepared_.size() < kChunksAhead) {
+        const std::size_t size = ChunkSizeAfter(reserved, 0);
+        if (!IsLarge(size) || chunks_.size() + prepared_.size() >= kMaxChunks) return;
+        prepared_.push_back(NewChunk(size));
+        std::byte* memory = prepared_.back().get();
+        try {
+            // Advice only: memory that is not faulted in now is faulted in when it is written.
+            preparing_.push_back(std::async(std::launch::async, [memory, size] {
+                madvise(memory, size, MADV_POPULATE_WRITE);
+            }));
+        } catch (const std::system_error&) {
+            // No thread for it: the chunk is faulted in as it is written, as without preparing.
+        }
+        reserved += size;
+    }
+    // Work that is done is let go of, so that the list does not grow with the table.
+    std::erase_if(preparing_, [](const std::future<void>& work) {
+        return work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
+void CsvRowArena::SetPrepareAhead(bool on) {
+    prepareAhead_ = on;
+    if (!on) DropPreparedChunks();
+}
+
+#else
+
+void CsvRowArena::PrepareNextChunks() {}
+
+void CsvRowArena::SetPrepareAhead(bool /*on*/) {}
+
+#endif
+
+void CsvRowArena::DropPreparedChunks() noexcept {
+    // A chunk is released only once no thread works on it any more.
+    preparing_.clear();
+    prepared_.clear();
+}
+
+CsvRowArena::~CsvRowArena() {
+    DropPreparedChunks();
 }
 
 void CsvRowArena::Clear() {
+    DropPreparedChunks();
     chunks_.clear();
     chunks_.shrink_to_fit();
     next_ = 0;
@@ -100,6 +168,8 @@ void CsvRowArena::Clear() {
 }
 
 void CsvRowArena::Swap(CsvRowArena& other) noexcept {
+    DropPreparedChunks();
+    other.DropPreparedChunks();
     chunks_.swap(other.chunks_);
     std::swap(next_, other.next_);
     std::swap(chunkSize_, other.chunkSize_);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -60,6 +62,8 @@ public:
     static constexpr std::size_t kAlignment = 4;
 
     CsvRowArena() = default;
+    // Waits for chunks still being made ready.
+    ~CsvRowArena();
     CsvRowArena(const CsvRowArena&) = delete;
     CsvRowArena& operator=(const CsvRowArena&) = delete;
 
@@ -82,8 +86,15 @@ public:
 
     // Releases every chunk; all pieces handed out become invalid.
     void Clear();
-    // Trades chunks and pieces with other; pieces stay valid and go with their chunks.
+    // Trades chunks and pieces with other; pieces stay valid and go with their chunks. Chunks
+    // prepared ahead are given back first.
     void Swap(CsvRowArena& other) noexcept;
+
+    // While on, the next large chunks a growing arena will take are made ready on another thread
+    // (their memory faulted in), so that a bulk load does not wait for fresh pages one by one.
+    // Turning it off waits for that work and gives back the chunks not taken. Where the system
+    // cannot fault memory in ahead, nothing changes.
+    void SetPrepareAhead(bool on);
 
     // Bytes of the chunks held, and bytes of them handed out.
     std::size_t BytesReserved() const { return reserved_; }
@@ -100,8 +111,20 @@ private:
     using Chunk = std::unique_ptr<std::byte[], ReleaseChunk>;
 
     void AddChunk(std::size_t atLeast);
+    // The size of the chunk after reserved bytes, for a piece of atLeast bytes.
+    static std::size_t ChunkSizeAfter(std::size_t reserved, std::size_t atLeast);
+    static Chunk NewChunk(std::size_t size);
+    // Starts making ready the large chunks that come next, up to kChunksAhead.
+    void PrepareNextChunks();
+    void DropPreparedChunks() noexcept;
+
+    static constexpr std::size_t kChunksAhead = 2;
 
     std::vector<Chunk> chunks_;
+    // Large chunks made ready for the next AddChunks, in order, and the work on them.
+    std::deque<Chunk> prepared_;
+    std::vector<std::future<void>> preparing_;
+    bool prepareAhead_ = false;
     std::size_t next_ = 0;       // offset of the free space in the last chunk
     std::size_t chunkSize_ = 0;  // size of the last chunk
     std::size_t reserved_ = 0;

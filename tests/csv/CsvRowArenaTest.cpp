@@ -27,8 +27,13 @@ bool HasStamp(const std::byte* piece, std::size_t size, std::size_t id) {
     return true;
 }
 
-TEST(CsvRowArena, PiecesOfSmallAndLargeChunksKeepTheirBytes) {
+// With and without chunks made ready ahead on another thread. One piece comes when the arena
+// holds 2 MiB and is larger than the chunk made ready for that moment.
+class CsvRowArenaPieces : public testing::TestWithParam<bool> {};
+
+TEST_P(CsvRowArenaPieces, PiecesOfSmallAndLargeChunksKeepTheirBytes) {
     CsvRowArena arena;
+    arena.SetPrepareAhead(GetParam());
     std::mt19937 random(77);
     std::uniform_int_distribution<std::size_t> size(1, 16384);
     struct Piece {
@@ -36,19 +41,26 @@ TEST(CsvRowArena, PiecesOfSmallAndLargeChunksKeepTheirBytes) {
         std::size_t Size;
     };
     std::vector<Piece> pieces;
+    bool largePieceTaken = false;
     // Past the first huge-page chunks, so that both kinds of chunk hold pieces.
     while (arena.BytesReserved() < (std::size_t{12} << 20)) {
-        const std::size_t bytes = size(random);
+        const bool largePiece = !largePieceTaken && arena.BytesReserved() == std::size_t{2} << 20;
+        largePieceTaken = largePieceTaken || largePiece;
+        const std::size_t bytes = largePiece ? std::size_t{3} << 20 : size(random);
         pieces.push_back({arena.Allocate(bytes), bytes});
         std::byte* memory = arena.At(pieces.back().Ref);
         ASSERT_EQ(AddressOf(memory) % CsvRowArena::kAlignment, 0u);
         Stamp(memory, bytes, pieces.size());
     }
+    arena.SetPrepareAhead(false);
+    EXPECT_TRUE(largePieceTaken);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ASSERT_TRUE(HasStamp(arena.At(pieces[i].Ref), pieces[i].Size, i + 1)) << "piece " << i;
     }
     EXPECT_LE(arena.BytesUsed(), arena.BytesReserved());
 }
+
+INSTANTIATE_TEST_SUITE_P(PreparingAhead, CsvRowArenaPieces, testing::Bool());
 
 TEST(CsvRowArena, ClearReleasesEveryChunkAndStartsSmallAgain) {
     CsvRowArena arena;
