@@ -5,6 +5,7 @@
 
 #include "app/CursorExcursion.h"
 #include "app/MessageDialog.h"
+#include "app/SortKeys.h"
 #include "app/TextDecoding.h"
 #include "db/DataSet.h"
 
@@ -17,11 +18,14 @@ void TLogGridModel::TLink::DataSetChanged() {
 void TLogGridModel::TLink::RecordChanged(TField* /*field*/) {
     if (model_.ownMove_ || model_.rows_.Count() == 0) return;
     model_.ClearTexts();
+    model_.ForgetSortKeys();
     Q_EMIT model_.dataChanged(model_.index(0, 0),
                               model_.index(model_.rows_.Count() - 1, model_.columnCount() - 1));
 }
 
 TLogGridModel::TLogGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TLogGridModel::~TLogGridModel() = default;
 
 void TLogGridModel::SetColumns(std::vector<TColumn> columns, std::string rootDataField) {
     beginResetModel();
@@ -52,6 +56,7 @@ void TLogGridModel::BindFields() {
 void TLogGridModel::Rebuild() {
     beginResetModel();
     ClearTexts();
+    ForgetSortKeys();
     staleRows_.clear();
     BindFields();
     const TDataSet* dataSet = ActiveDataSet();

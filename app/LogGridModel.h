@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ public:
     };
 
     explicit TLogGridModel(QObject* parent = nullptr);
+    ~TLogGridModel() override;
 
     // The columns in order and the field whose text the incremental search compares.
     void SetColumns(std::vector<TColumn> columns, std::string rootDataField);
@@ -118,6 +120,7 @@ private:
     bool IsStale(int row) const;
     void RemoveStaleRows();
     void ClearTexts();
+    void ForgetSortKeys();
 
     TLink link_{*this};
     std::vector<TColumn> columns_;
@@ -129,6 +132,10 @@ private:
     mutable std::deque<TPage> pages_;
     mutable std::vector<int> staleRows_;
     TFullTextReader fullTextReader_;
+    // The keys of the last sort and their fields, for the next sort by the same fields (a second
+    // click on a column reverses its order); forgotten whenever the records may have changed.
+    std::unique_ptr<TSortKeys> keptSortKeys_;
+    std::vector<const TField*> keptSortFields_;
     int pageSize_ = 2;
     // The model itself is moving the data set's cursor; what the links hear meanwhile is its
     // own doing.

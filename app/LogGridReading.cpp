@@ -117,6 +117,7 @@ void TLogGridModel::RemoveStaleRows() {
         if (!IsStale(row)) continue;
         beginRemoveRows({}, row, row);
         rows_.RemoveRow(row);
+        ForgetSortKeys();
         endRemoveRows();
         removed = true;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <typeinfo>
 #include <utility>
@@ -131,18 +132,26 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
                                                                  : TSortKeys::TKind::Text);
     }
     std::vector<int> order;
-    {
-        // The keys are given back before the rows move: a million records hold megabytes of them.
-        TSortKeys sortKeys(rows_.Ordinals(), kinds);
+    if (keptSortKeys_ && keptSortFields_ == keyFields) {
+        order = keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders);
+    } else {
+        // The keys of another sort are given back before these are read.
+        ForgetSortKeys();
+        auto sortKeys = std::make_unique<TSortKeys>(rows_.Ordinals(), kinds);
+        bool readInOnePass = false;
         try {
-            if (!ReadSortKeysInOnePass(*dataSet, keyFields, sortKeys)) {
-                ReadSortKeysRecordByRecord(*dataSet, keyFields, sortKeys);
-            }
+            readInOnePass = ReadSortKeysInOnePass(*dataSet, keyFields, *sortKeys);
+            if (!readInOnePass) ReadSortKeysRecordByRecord(*dataSet, keyFields, *sortKeys);
         } catch (const std::exception& error) {
             Q_EMIT readFailed(ErrorBoxText(error.what()));
             return;
         }
-        order = sortKeys.SortedOrder(rows_.OrdinalsOfRows(), orders);
+        order = sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders);
+        // Keys read record by record may hold stale rows' blanks: they are not kept.
+        if (readInOnePass) {
+            keptSortKeys_ = std::move(sortKeys);
+            keptSortFields_ = keyFields;
+        }
     }
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     std::vector<int> newRowOf(order.size());
@@ -158,6 +167,11 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
     ClearTexts();
     Q_EMIT layoutChanged({}, VerticalSortHint);
     ScheduleStaleRowRemoval();
+}
+
+void TLogGridModel::ForgetSortKeys() {
+    keptSortKeys_.reset();
+    keptSortFields_.clear();
 }
 
 }  // namespace tavisto

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void sortOfSortedRows_data();
     void sortOfSortedRows();
     void sortKeepsSelection();
+    void sortByTheSameColumnReusesItsKeysUntilTheRecordsChange();
     void currentRowMovesCursor();
     void noMoveWhileControlsDisabled();
     void displayWidths();
@@ -279,6 +280,27 @@ void TestLogGridModel::sortOfSortedRows() {
     QStringList shown;
     for (int row = 0; row < 90; ++row) shown << fixture.Text(row, 0);
     QCOMPARE(shown, expected);
+}
+
+// A second click on a column reverses its order without reading the keys again; a sort after the
+// records changed reads them anew.
+void TestLogGridModel::sortByTheSameColumnReusesItsKeysUntilTheRecordsChange() {
+    ModelFixture fixture(LogEntries(40), 10);
+    fixture.log.table.SetReadsInOnePass(true);
+    fixture.log.table.Open();
+    fixture.model.SortRows({{1, Qt::AscendingOrder}});
+    fixture.model.SortRows({{1, Qt::DescendingOrder}});
+    QCOMPARE(fixture.log.table.OnePassReads(), 1);
+    QCOMPARE(fixture.Text(0, 0), QStringLiteral("Kalu 00039"));
+    QCOMPARE(fixture.Text(39, 0), QStringLiteral("Kalu 00000"));
+    // The oldest entry becomes the newest.
+    fixture.log.table.Rows()[0][1] = "2006-02-01 00:00:00";
+    fixture.log.table.Resync();
+    fixture.model.SortRows({{1, Qt::DescendingOrder}});
+    QCOMPARE(fixture.log.table.OnePassReads(), 2);
+    QCOMPARE(fixture.Text(0, 0), QStringLiteral("Kalu 00000"));
+    fixture.model.SortRows({{3, Qt::AscendingOrder}});
+    QCOMPARE(fixture.log.table.OnePassReads(), 3);
 }
 
 void TestLogGridModel::sortKeepsSelection() {
