@@ -133,21 +133,39 @@ int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrd
     return 0;
 }
 
-std::optional<std::vector<std::uint64_t>> TSortKeys::RowsByFirstKey(
-    std::span<const int> recordOfRow, int rows, bool descending) const {
+bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
+                                std::vector<int>& order) const {
     const std::vector<std::uint64_t>& cells = columns_.front().cells;
-    const auto [lowest, highest] = std::minmax_element(cells.begin(), cells.end());
+    const auto [lowestCell, highestCell] = std::minmax_element(cells.begin(), cells.end());
+    const std::uint64_t lowest = *lowestCell;
+    const std::uint64_t highest = *highestCell;
+    const auto leadOf = [&](int row) {
+        const std::uint64_t cell = cells[RecordOf(recordOfRow, row)];
+        return descending ? highest - cell : cell - lowest;
+    };
+    const auto rows = static_cast<int>(order.size());
+    if (highest - lowest < static_cast<std::uint64_t>(rows)) {
+        // Few values (ranks of texts): counted, and each row placed after those of smaller
+        // leads and of its own lead before it.
+        std::vector<int> place(highest - lowest + 2, 0);
+        for (int row = 0; row < rows; ++row) ++place[leadOf(row) + 1];
+        std::partial_sum(place.begin(), place.end(), place.begin());
+        for (int row = 0; row < rows; ++row) order[place[leadOf(row)]++] = row;
+        return true;
+    }
     const int rowBits = std::bit_width(static_cast<std::uint64_t>(rows - 1));
-    if (std::bit_width(*highest - *lowest) + rowBits > 64) return std::nullopt;
+    const int leadBits = std::bit_width(highest - lowest);
+    if (leadBits + rowBits > 64) return false;
     std::vector<std::uint64_t> words(rows);
     for (int row = 0; row < rows; ++row) {
-        const std::uint64_t cell = cells[RecordOf(recordOfRow, row)];
-        const std::uint64_t lead = descending ? *highest - cell : cell - *lowest;
-        words[row] = lead << rowBits | static_cast<std::uint64_t>(row);
+        words[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
     }
-    const int topBit = std::bit_width(*highest - *lowest) + rowBits - 1;
-    SortDistinctWords(words.data(), words.data() + words.size(), std::max(topBit, 0) / 8 * 8);
-    return words;
+    SortDistinctWords(words.data(), words.data() + words.size(), (leadBits + rowBits - 1) / 8 * 8);
+    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+    for (int place = 0; place < rows; ++place) {
+        order[place] = static_cast<int>(words[place] & rowMask);
+    }
+    return true;
 }
 
 std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
@@ -178,27 +196,24 @@ std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
         }
         return order;
     }
-    const std::optional<std::vector<std::uint64_t>> words =
-        RowsByFirstKey(recordOfRow, rows, orders.front() == Qt::DescendingOrder);
-    if (!words) {
+    if (!OrderByFirstKey(recordOfRow, orders.front() == Qt::DescendingOrder, order)) {
         std::stable_sort(order.begin(), order.end(),
                          [&](int left, int right) { return compare(left, right) < 0; });
         return order;
     }
-    const int rowBits = std::bit_width(static_cast<std::uint64_t>(rows - 1));
-    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
-    for (int place = 0; place < rows; ++place) {
-        order[place] = static_cast<int>((*words)[place] & rowMask);
-    }
     // Runs of equal first keys, each in row order, are ordered by the other keys.
     if (Keys() > 1) {
+        const std::vector<std::uint64_t>& firstCells = columns_.front().cells;
+        const auto firstCell = [&](int place) {
+            return firstCells[RecordOf(recordOfRow, order[place])];
+        };
         const auto before = [&](int left, int right) {
             return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right),
                                   orders, 1) < 0;
         };
         for (int begin = 0; begin < rows;) {
             int end = begin + 1;
-            while (end < rows && (*words)[end] >> rowBits == (*words)[begin] >> rowBits) ++end;
+            while (end < rows && firstCell(end) == firstCell(begin)) ++end;
             if (!std::is_sorted(order.begin() + begin, order.begin() + end, before)) {
                 std::stable_sort(order.begin() + begin, order.begin() + end, before);
             }

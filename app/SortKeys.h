@@ -55,11 +55,13 @@ private:
     // texts that collate equal share a place.
     void RankTexts();
     static std::vector<std::uint64_t> CollationRanks(const TDistinctTexts& texts);
-    // The rows ordered by the first key in one word each: its cell, offset so that the order
-    // asked for is ascending, above the row's number, which decides between equal cells. None
-    // when the two do not fit in 64 bits; the rows are then sorted by comparing their cells.
-    std::optional<std::vector<std::uint64_t>> RowsByFirstKey(std::span<const int> recordOfRow,
-                                                            int rows, bool descending) const;
+    // Puts the rows in order by the first key alone, rows with equal keys in their order: by
+    // counting when the key takes fewer values than there are rows (texts' ranks), else by
+    // sorting one word per row, the key (offset so that the order asked for is ascending)
+    // above the row's number. False, with order as it was, when key and number do not fit in
+    // 64 bits. Requires: order has one entry per row.
+    bool OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
+                         std::vector<int>& order) const;
     // Compares two records by the keys from firstKey on.
     int CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
                        int firstKey = 0) const;
