@@ -12,6 +12,36 @@
 
 namespace tavisto::test {
 
+// Entry i of a test log, as the suite writes it (Windows-1252): "Kalu 00000" and so on, one
+// minute after entry i - 1 from 2006-02-01 00:00, by user.
+inline QByteArray LogEntry(int i, const QString& user) {
+    return QStringLiteral("Kalu %1;2006-02-%2 %3:%4:00;Kalkulation;%5")
+        .arg(i, 5, 10, QChar('0'))
+        .arg(1 + i / 1440, 2, 10, QChar('0'))
+        .arg(i / 60 % 24, 2, 10, QChar('0'))
+        .arg(i % 60, 2, 10, QChar('0'))
+        .arg(user)
+        .toLatin1();
+}
+
+// Entries first, first + 1, ... first + count - 1.
+inline QList<QByteArray> LogEntries(int first, int count, const QString& user) {
+    QList<QByteArray> entries;
+    for (int i = first; i < first + count; ++i) entries.push_back(LogEntry(i, user));
+    return entries;
+}
+
+// The text that grid row row shows in column column.
+inline QString CellText(TformLogfile& window, int row, int column) {
+    const QAbstractItemModel* model = window.gridLog.model();
+    return model->data(model->index(row, column)).toString();
+}
+
+// The Kalu of entry i.
+inline QString LogKalu(int i) {
+    return QStringLiteral("Kalu %1").arg(i, 5, 10, QChar('0'));
+}
+
 // One dialog a window asked for, as the replaced dialog function saw it.
 struct AskedDialog {
     QString text;

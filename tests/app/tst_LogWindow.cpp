@@ -12,29 +12,9 @@ using tavisto::test::LogWindowFixture;
 
 namespace {
 
-// Entry i of a test log, as the suite writes it.
-QByteArray Entry(int i) {
-    return QStringLiteral("Kalu %1;2006-02-%2 %3:%4:00;Kalkulation;m\u00FCller")
-        .arg(i, 5, 10, QChar('0'))
-        .arg(1 + i / 1440, 2, 10, QChar('0'))
-        .arg(i / 60 % 24, 2, 10, QChar('0'))
-        .arg(i % 60, 2, 10, QChar('0'))
-        .toLatin1();
-}
-
+// The entries of a test log, by a user whose name is not ASCII.
 QList<QByteArray> Entries(int count) {
-    QList<QByteArray> entries;
-    for (int i = 0; i < count; ++i) entries.push_back(Entry(i));
-    return entries;
-}
-
-QString Kalu(int i) {
-    return QStringLiteral("Kalu %1").arg(i, 5, 10, QChar('0'));
-}
-
-QString Cell(TformLogfile& window, int row, int column) {
-    const QAbstractItemModel* model = window.gridLog.model();
-    return model->data(model->index(row, column)).toString();
+    return test::LogEntries(0, count, QStringLiteral("m\u00FCller"));
 }
 
 void Wheel(QWidget* target, int angle) {
@@ -99,11 +79,11 @@ void TestLogWindow::showsTheLog() {
         QCOMPARE(window.gridLog.model()->headerData(column, Qt::Horizontal).toString(),
                  captions[column]);
     }
-    QCOMPARE(Cell(window, 0, 0), QStringLiteral("Projekt 1584/53"));
-    QCOMPARE(Cell(window, 0, 1), QStringLiteral("2006-01-01 00:00:35"));
-    QCOMPARE(Cell(window, 0, 2), QStringLiteral("Materialprüfung"));
-    QCOMPARE(Cell(window, 0, 3), QStringLiteral("schäfer"));
-    QCOMPARE(Cell(window, 1, 0), QStringLiteral("Los 3;7\"10"));
+    QCOMPARE(test::CellText(window, 0, 0), QStringLiteral("Projekt 1584/53"));
+    QCOMPARE(test::CellText(window, 0, 1), QStringLiteral("2006-01-01 00:00:35"));
+    QCOMPARE(test::CellText(window, 0, 2), QStringLiteral("Materialprüfung"));
+    QCOMPARE(test::CellText(window, 0, 3), QStringLiteral("schäfer"));
+    QCOMPARE(test::CellText(window, 1, 0), QStringLiteral("Los 3;7\"10"));
 }
 
 void TestLogWindow::readAheadOfTheLogShown_data() {
@@ -133,7 +113,7 @@ void TestLogWindow::readAheadOfTheLogShown() {
     QVERIFY(fixture.dialogs.empty());
     QCOMPARE(window.csvLogfile.RowsReadAhead(), taken);
     QCOMPARE(window.gridLog.model()->rowCount(), 2);
-    QCOMPARE(Cell(window, 1, 3), QStringLiteral("koch"));
+    QCOMPARE(test::CellText(window, 1, 3), QStringLiteral("koch"));
 }
 
 void TestLogWindow::headerOnlyLog() {
@@ -210,7 +190,7 @@ void TestLogWindow::navigatorButtons() {
     QCOMPARE(click(window.btnFirst), 0);
     QCOMPARE(click(window.btnPrior), 0);
     QCOMPARE(click(window.btnLast), 4);
-    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), Kalu(4).toStdString());
+    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), test::LogKalu(4).toStdString());
     QCOMPARE(click(window.btnNext), 4);
     QCOMPARE(click(window.btnPrior), 3);
     QCOMPARE(window.csvLogfile.CurrentRowIndex(), 3);
@@ -252,18 +232,18 @@ void TestLogWindow::datumSortsGridOnly() {
     TformLogfile& window = fixture.Shown();
     window.btnLast.click();
     ClickHeader(window, 1);
-    QCOMPARE(Cell(window, 0, 0), Kalu(0));
-    QCOMPARE(Cell(window, 10, 0), Kalu(10));
-    QCOMPARE(Cell(window, 50, 0), Kalu(50));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(0));
+    QCOMPARE(test::CellText(window, 10, 0), test::LogKalu(10));
+    QCOMPARE(test::CellText(window, 50, 0), test::LogKalu(50));
     ClickHeader(window, 1);
-    QCOMPARE(Cell(window, 0, 0), Kalu(59));
-    QCOMPARE(Cell(window, 59, 0), Kalu(0));
-    for (int row = 1; row < 60; ++row) QVERIFY(Cell(window, row - 1, 1) > Cell(window, row, 1));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(59));
+    QCOMPARE(test::CellText(window, 59, 0), test::LogKalu(0));
+    for (int row = 1; row < 60; ++row) QVERIFY(test::CellText(window, row - 1, 1) > test::CellText(window, row, 1));
     // The table keeps its order and its cursor; the file is untouched.
     QCOMPARE(window.csvLogfile.CurrentRowIndex(), 59);
     window.csvLogfile.First();
     window.csvLogfile.MoveBy(10);
-    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), Kalu(50).toStdString());
+    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), test::LogKalu(50).toStdString());
     QCOMPARE(FileBytes(fixture.LogPath()), before);
 }
 
@@ -282,7 +262,7 @@ void TestLogWindow::benutzerSortsInGermanOrder() {
     TformLogfile& window = fixture.Shown();
     ClickHeader(window, 3);
     QStringList users;
-    for (int row = 0; row < 7; ++row) users << Cell(window, row, 3);
+    for (int row = 0; row < 7; ++row) users << test::CellText(window, row, 3);
     QCOMPARE(users, QStringList(
                         {"becker", "mueller", "MUELLER", "Müller", "schäfer", "schmidt", "Weber"}));
 }
@@ -350,9 +330,9 @@ void TestLogWindow::logThatCannotBeDeleted() {
     QCOMPARE(FileBytes(fixture.LogPath()).count("\r\n"), 4);
     QVERIFY(window.csvLogfile.Active());
     QCOMPARE(window.gridLog.model()->rowCount(), 3);
-    QCOMPARE(Cell(window, 2, 0), Kalu(2));
+    QCOMPARE(test::CellText(window, 2, 0), test::LogKalu(2));
     window.btnLast.click();
-    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), Kalu(2).toStdString());
+    QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), test::LogKalu(2).toStdString());
     QVERIFY(fixture.errorBoxes.isEmpty());
 }
 
@@ -379,8 +359,8 @@ void TestLogWindow::everyRowShownWhenScrolledToTheEnd() {
         for (int y = 0; y < grid.viewport()->height(); y += TLogGrid::kRowHeight) {
             const int row = grid.rowAt(y);
             if (row < 0) continue;
-            QCOMPARE(Cell(window, row, 0), Kalu(row));
-            QCOMPARE(Cell(window, row, 3), QStringLiteral("müller"));
+            QCOMPARE(test::CellText(window, row, 0), test::LogKalu(row));
+            QCOMPARE(test::CellText(window, row, 3), QStringLiteral("müller"));
             seen.insert(row);
         }
         grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);

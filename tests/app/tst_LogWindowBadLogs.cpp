@@ -14,11 +14,6 @@ QByteArray Entry(int i) {
     return "Kalu " + QByteArray::number(i) + ";2006-02-01 10:00:00;Kalkulation;weber";
 }
 
-QString Cell(TformLogfile& window, int row, int column) {
-    const QAbstractItemModel* model = window.gridLog.model();
-    return model->data(model->index(row, column)).toString();
-}
-
 // Counts the paints of a widget.
 class PaintCounter : public QObject {
 public:
@@ -124,8 +119,8 @@ void TestLogWindowBadLogs::badLinesAreSkippedAndReported() {
     QVERIFY(fixture.errorBoxes.isEmpty());
     QVERIFY(paintsBeforeWarning > 0);
     QCOMPARE(window.gridLog.model()->rowCount(), rows);
-    QCOMPARE(Cell(window, 0, 0), QStringLiteral("Kalu 0"));
-    QCOMPARE(Cell(window, rows - 1, 3), QStringLiteral("weber"));
+    QCOMPARE(test::CellText(window, 0, 0), QStringLiteral("Kalu 0"));
+    QCOMPARE(test::CellText(window, rows - 1, 3), QStringLiteral("weber"));
     // Shown once, not at every paint.
     window.gridLog.viewport()->repaint();
     QTest::qWait(20);
@@ -150,7 +145,7 @@ void TestLogWindowBadLogs::kaluIsCutBetweenCharacters() {
     LogWindowFixture fixture;
     fixture.WriteLog({kalu + ";2006-02-01 10:00:00;Kalkulation;weber"});
     TformLogfile& window = fixture.Shown();
-    QCOMPARE(Cell(window, 0, 0), shown);
+    QCOMPARE(test::CellText(window, 0, 0), shown);
     QCOMPARE(window.gridLog.LogModel()->SearchText(0), shown);
 }
 

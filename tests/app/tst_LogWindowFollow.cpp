@@ -12,34 +12,16 @@ using tavisto::test::LogWindowFixture;
 
 namespace {
 
-// Entry i of a test log, one minute after entry i - 1.
 QByteArray Entry(int i) {
-    return QStringLiteral("Kalu %1;2006-02-%2 %3:%4:00;Kalkulation;weber")
-        .arg(i, 5, 10, QChar('0'))
-        .arg(1 + i / 1440, 2, 10, QChar('0'))
-        .arg(i / 60 % 24, 2, 10, QChar('0'))
-        .arg(i % 60, 2, 10, QChar('0'))
-        .toLatin1();
+    return test::LogEntry(i, QStringLiteral("weber"));
 }
 
-// Entries first, first + 1, ... first + count - 1.
 QList<QByteArray> Entries(int first, int count) {
-    QList<QByteArray> entries;
-    for (int i = first; i < first + count; ++i) entries.push_back(Entry(i));
-    return entries;
-}
-
-QString Kalu(int i) {
-    return QStringLiteral("Kalu %1").arg(i, 5, 10, QChar('0'));
-}
-
-QString Cell(TformLogfile& window, int row, int column) {
-    const QAbstractItemModel* model = window.gridLog.model();
-    return model->data(model->index(row, column)).toString();
+    return test::LogEntries(first, count, QStringLiteral("weber"));
 }
 
 QString CurrentKalu(TformLogfile& window) {
-    return Cell(window, window.gridLog.CurrentRow(), 0);
+    return test::CellText(window, window.gridLog.CurrentRow(), 0);
 }
 
 // The KALU of the table's current record: where the grid put the table's cursor.
@@ -101,36 +83,36 @@ void TestLogWindowFollow::followsAppendTruncateAndReplace() {
     ClickHeader(window, 1);
     ClickHeader(window, 1);
     MakeCurrent(window, 9);
-    QCOMPARE(CurrentKalu(window), Kalu(40));
+    QCOMPARE(CurrentKalu(window), test::LogKalu(40));
 
     fixture.AppendLog(Entries(50, 10));
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 60);
     QCOMPARE(window.gridLog.SortHeader()->SortKeys(), kNewestFirst);
-    QCOMPARE(Cell(window, 0, 0), Kalu(59));
-    QCOMPARE(Cell(window, 59, 0), Kalu(0));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(59));
+    QCOMPARE(test::CellText(window, 59, 0), test::LogKalu(0));
     QCOMPARE(window.gridLog.CurrentRow(), 19);
-    QCOMPARE(CurrentKalu(window), Kalu(40));
-    QCOMPARE(TableKalu(window), Kalu(40));
+    QCOMPARE(CurrentKalu(window), test::LogKalu(40));
+    QCOMPARE(TableKalu(window), test::LogKalu(40));
 
     fixture.WriteLog(Entries(100, 5));
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 5);
     QCOMPARE(window.gridLog.SortHeader()->SortKeys(), kNewestFirst);
-    QCOMPARE(Cell(window, 0, 0), Kalu(104));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(104));
     QCOMPARE(window.gridLog.CurrentRow(), 0);
-    QCOMPARE(TableKalu(window), Kalu(104));
+    QCOMPARE(TableKalu(window), test::LogKalu(104));
 
     fixture.ReplaceLog(Entries(200, 8));
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 8);
-    QCOMPARE(Cell(window, 0, 0), Kalu(207));
-    QCOMPARE(Cell(window, 7, 0), Kalu(200));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(207));
+    QCOMPARE(test::CellText(window, 7, 0), test::LogKalu(200));
     QCOMPARE(window.gridLog.CurrentRow(), 0);
     MakeCurrent(window, 3);
 
     // The new file is watched in its turn.
     fixture.AppendLog(Entries(208, 2));
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 10);
-    QCOMPARE(Cell(window, 0, 0), Kalu(209));
-    QCOMPARE(CurrentKalu(window), Kalu(204));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(209));
+    QCOMPARE(CurrentKalu(window), test::LogKalu(204));
     QVERIFY(fixture.dialogs.empty());
     QVERIFY(fixture.errorBoxes.isEmpty());
 }
@@ -150,8 +132,8 @@ void TestLogWindowFollow::refreshKeepsTheViewWhenEntriesWereAppended() {
     QCOMPARE(grid.model()->rowCount(), 230);
     QCOMPARE(grid.rowAt(0), 100);
     QCOMPARE(grid.CurrentRow(), 110);
-    QCOMPARE(TableKalu(window), Kalu(110));
-    QCOMPARE(Cell(window, 229, 0), Kalu(229));
+    QCOMPARE(TableKalu(window), test::LogKalu(110));
+    QCOMPARE(test::CellText(window, 229, 0), test::LogKalu(229));
     QVERIFY(grid.SortHeader()->SortKeys().empty());
 
     // Nothing changed: nothing moves either.
@@ -169,16 +151,16 @@ void TestLogWindowFollow::refreshKeepsTheViewWhenEntriesWereAppended() {
     fixture.AppendLog(Entries(230, 5));
     window.RefreshLog();
     QCOMPARE(grid.rowAt(0), 0);
-    QCOMPARE(Cell(window, 0, 0), Kalu(234));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(234));
     QCOMPARE(CurrentKalu(window), current);
     QCOMPARE(TableKalu(window), current);
     grid.verticalScrollBar()->setValue(50);
-    const QString top = Cell(window, grid.rowAt(0), 0);
+    const QString top = test::CellText(window, grid.rowAt(0), 0);
     fixture.AppendLog(Entries(235, 5));
     window.RefreshLog();
-    QCOMPARE(Cell(window, 0, 0), Kalu(239));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(239));
     QCOMPARE(grid.rowAt(0), 55);
-    QCOMPARE(Cell(window, grid.rowAt(0), 0), top);
+    QCOMPARE(test::CellText(window, grid.rowAt(0), 0), top);
     QCOMPARE(CurrentKalu(window), current);
 }
 
@@ -213,7 +195,7 @@ void TestLogWindowFollow::cutOrReplacedLogStartsAtTheFirstRow() {
     QCOMPARE(grid.verticalScrollBar()->value(), 0);
     QCOMPARE(grid.rowAt(0), 0);
     QCOMPARE(grid.CurrentRow(), current ? 0 : -1);
-    QCOMPARE(TableKalu(window), Cell(window, 0, 0));
+    QCOMPARE(TableKalu(window), test::CellText(window, 0, 0));
 }
 
 // Lines written one after the other are read again once.
@@ -240,11 +222,11 @@ void TestLogWindowFollow::vanishedLogLeavesTheGridUntilItIsBack() {
     QVERIFY(window.csvLogfile.Active());
     QCOMPARE(window.gridLog.model()->rowCount(), 20);
     QCOMPARE(window.gridLog.CurrentRow(), 5);
-    QCOMPARE(Cell(window, 19, 0), Kalu(19));
+    QCOMPARE(test::CellText(window, 19, 0), test::LogKalu(19));
 
     fixture.WriteLog(Entries(300, 3));
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 3);
-    QCOMPARE(Cell(window, 0, 0), Kalu(300));
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(300));
     QVERIFY(fixture.dialogs.empty());
     QVERIFY(fixture.errorBoxes.isEmpty());
 }
@@ -258,7 +240,7 @@ void TestLogWindowFollow::logMissingAtStartIsShownWhenItComes() {
     fixture.WriteLog(Entries(0, 4));
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 4);
     QVERIFY(window.csvLogfile.Active());
-    QCOMPARE(Cell(window, 3, 0), Kalu(3));
+    QCOMPARE(test::CellText(window, 3, 0), test::LogKalu(3));
     QCOMPARE(window.gridLog.CurrentRow(), -1);
     // The columns no longer fit their captions only, as after any first read of rows.
     QCOMPARE(window.gridLog.columnWidth(0), window.gridLog.FittedColumnWidth(0));
