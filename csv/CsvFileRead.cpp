@@ -1,5 +1,6 @@
 #include "csv/CsvFileRead.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -30,14 +31,11 @@ void RaiseCsvLineTooLong(std::string_view line) {
 
 void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
                  std::int64_t firstLine, TCsvSkippedLines& skipped) {
-    // Fresh memory is faulted in on another thread while this one cuts lines.
+    // Whatever way the read ends, no memory is made ready for rows that will not come.
     struct PreparingAhead {
         TCsvRows& rows;
-        explicit PreparingAhead(TCsvRows& list) : rows(list) { rows.SetPrepareAhead(true); }
-        ~PreparingAhead() { rows.SetPrepareAhead(false); }
-        PreparingAhead(const PreparingAhead&) = delete;
-        PreparingAhead& operator=(const PreparingAhead&) = delete;
-    } preparingAhead(rows);
+        ~PreparingAhead() { rows.SetPrepareAhead(0); }
+    } preparingAhead{rows};
     int rowIndex = 0;
     if (settings.EnquoteBackslash) {
         // Escaped quotes count for the cut but not for the line ends: line by line. A line is
@@ -73,8 +71,16 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
         if (tooManyColumns) SplitLineIntoColumns(line, settings.Separator, true, false);
         rows.AddCutLine(line, starts, rowIndex++);
     };
+    // Fresh memory costs as much as cutting the lines: the memory the rest of the file will
+    // take, judged by what the lines so far took, is faulted in on another thread meanwhile.
+    const double fileBytes = static_cast<double>(FileStampOf(reader.FileName()).Size);
+    double bytesRead = 0;
     for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
         scanner.Feed(block, addRow);
+        bytesRead += static_cast<double>(block.size());
+        const double bytesLeft = std::max(fileBytes - bytesRead, 0.0);
+        rows.SetPrepareAhead(
+            static_cast<std::size_t>(bytesLeft * static_cast<double>(rows.BytesHeld()) / bytesRead));
     }
     scanner.Finish(addRow);
 }

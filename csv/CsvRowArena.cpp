@@ -105,15 +105,19 @@ void CsvRowArena::AddChunk(std::size_t atLeast) {
     next_ = 0;
     chunkSize_ = size;
     reserved_ += size;
-    if (prepareAhead_) PrepareNextChunks();
+    if (prepareBytes_ != 0) PrepareNextChunks();
 }
 
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 
 void CsvRowArena::PrepareNextChunks() {
     std::size_t reserved = reserved_;
-    for (const Chunk& chunk : prepared_) reserved += chunk.get_deleter().size;
-    while (prepared_.size() < kChunksAhead) {
+    std::size_t ahead = chunkSize_ - next_;
+    for (const Chunk& chunk : prepared_) {
+        reserved += chunk.get_deleter().size;
+        ahead += chunk.get_deleter().size;
+    }
+    while (prepared_.size() < kChunksAhead && ahead < prepareBytes_) {
         const std::size_t size = ChunkSizeAfter(reserved, 0);
         if (!IsLarge(size) || chunks_.size() + prepared_.size() >= kMaxChunks) return;
         prepared_.push_back(NewChunk(size));
@@ -127,6 +131,7 @@ void CsvRowArena::PrepareNextChunks() {
             // No thread for it: the chunk is faulted in as it is written, as without preparing.
         }
         reserved += size;
+        ahead += size;
     }
     // Work that is done is let go of, so that the list does not grow with the table.
     std::erase_if(preparing_, [](const std::future<void>& work) {
@@ -134,16 +139,20 @@ void CsvRowArena::PrepareNextChunks() {
     });
 }
 
-void CsvRowArena::SetPrepareAhead(bool on) {
-    prepareAhead_ = on;
-    if (!on) DropPreparedChunks();
+void CsvRowArena::SetPrepareAhead(std::size_t bytes) {
+    prepareBytes_ = bytes;
+    if (bytes == 0) {
+        DropPreparedChunks();
+    } else if (!chunks_.empty()) {
+        PrepareNextChunks();
+    }
 }
 
 #else
 
 void CsvRowArena::PrepareNextChunks() {}
 
-void CsvRowArena::SetPrepareAhead(bool /*on*/) {}
+void CsvRowArena::SetPrepareAhead(std::size_t /*bytes*/) {}
 
 #endif
 

@@ -90,11 +90,11 @@ public:
     // prepared ahead are given back first.
     void Swap(CsvRowArena& other) noexcept;
 
-    // While on, the next large chunks a growing arena will take are made ready on another thread
-    // (their memory faulted in), so that a bulk load does not wait for fresh pages one by one.
-    // Turning it off waits for that work and gives back the chunks not taken. Where the system
-    // cannot fault memory in ahead, nothing changes.
-    void SetPrepareAhead(bool on);
+    // Makes ready on another thread (faults in) the next large chunks that pieces of about bytes
+    // more will take, beyond the free room of the last chunk, so that a bulk load does not wait
+    // for fresh pages one by one. 0 waits for that work and gives back the chunks not taken.
+    // Where the system cannot fault memory in ahead, nothing changes.
+    void SetPrepareAhead(std::size_t bytes);
 
     // Bytes of the chunks held, and bytes of them handed out.
     std::size_t BytesReserved() const { return reserved_; }
@@ -124,7 +124,8 @@ private:
     // Large chunks made ready for the next AddChunks, in order, and the work on them.
     std::deque<Chunk> prepared_;
     std::vector<std::future<void>> preparing_;
-    bool prepareAhead_ = false;
+    // Bytes of pieces to come to make room for ahead; 0 for none.
+    std::size_t prepareBytes_ = 0;
     std::size_t next_ = 0;       // offset of the free space in the last chunk
     std::size_t chunkSize_ = 0;  // size of the last chunk
     std::size_t reserved_ = 0;

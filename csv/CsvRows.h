@@ -86,9 +86,9 @@ public:
 
     // Removes every row and releases their memory.
     void ClearRows();
-    // While on, memory for the rows to come is made ready ahead (CsvRowArena::SetPrepareAhead):
-    // for loading many rows at once.
-    void SetPrepareAhead(bool on) { arena_.SetPrepareAhead(on); }
+    // Memory for about bytes of rows to come is made ready ahead on another thread
+    // (CsvRowArena::SetPrepareAhead), for loading many rows at once; 0 for none.
+    void SetPrepareAhead(std::size_t bytes) { arena_.SetPrepareAhead(bytes); }
     // Takes the rows of other, which is left without rows; this list's settings stay. Requires:
     // this list holds no rows, and other's rows were cut with this list's separator.
     void TakeRowsOf(TCsvRows& other);

@@ -33,7 +33,7 @@ class CsvRowArenaPieces : public testing::TestWithParam<bool> {};
 
 TEST_P(CsvRowArenaPieces, PiecesOfSmallAndLargeChunksKeepTheirBytes) {
     CsvRowArena arena;
-    arena.SetPrepareAhead(GetParam());
+    arena.SetPrepareAhead(GetParam() ? std::size_t{1} << 30 : 0);
     std::mt19937 random(77);
     std::uniform_int_distribution<std::size_t> size(1, 16384);
     struct Piece {
@@ -52,7 +52,7 @@ TEST_P(CsvRowArenaPieces, PiecesOfSmallAndLargeChunksKeepTheirBytes) {
         ASSERT_EQ(AddressOf(memory) % CsvRowArena::kAlignment, 0u);
         Stamp(memory, bytes, pieces.size());
     }
-    arena.SetPrepareAhead(false);
+    arena.SetPrepareAhead(0);
     EXPECT_TRUE(largePieceTaken);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         ASSERT_TRUE(HasStamp(arena.At(pieces[i].Ref), pieces[i].Size, i + 1)) << "piece " << i;
