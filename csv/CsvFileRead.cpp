@@ -102,6 +102,8 @@ TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings
         ReadCsvRows(reader, *read->Rows, settings, settings.HasHeaderRow ? 2 : 1, read->Skipped);
         return read;
     };
+    // A pipe or a device could block the thread or never end; only a file is read ahead.
+    if (!FileExists(fileName_)) return;
     try {
         read_ = std::async(std::launch::async, readFile);
     } catch (const std::system_error&) {

@@ -51,7 +51,8 @@ public:
     };
 
     // Takes the file's stamp, then starts reading fileName (from the working directory, as a
-    // table's FileName) with settings.
+    // table's FileName) with settings. Anything but a regular file (a pipe, a device) is not
+    // read: the open that follows reads it itself.
     TCsvReadAhead(const std::string& fileName, const TCsvReadSettings& settings);
     // Waits for the read to end.
     ~TCsvReadAhead();
