@@ -6,7 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <numeric>
+#include <system_error>
 #include <utility>
 
 #include "app/TextDecoding.h"
@@ -97,24 +101,62 @@ void TSortKeys::RankTexts() {
     }
 }
 
-// One collation key per text, decoded as the grid shows it; the keys are sorted once. Each key
-// sorts together with its text's index, which spares a look-up at every comparison.
-std::vector<std::uint64_t> TSortKeys::CollationRanks(const TDistinctTexts& texts) {
+namespace {
+
+struct TKeyed {
+    QCollatorSortKey key;
+    std::uint32_t text;
+};
+
+bool KeyBefore(const TKeyed& left, const TKeyed& right) {
+    return left.key.compare(right.key) < 0;
+}
+
+// The collation keys of texts first to end - 1, sorted. A collator of its own, so that two
+// threads can each make the keys of a part.
+std::vector<TKeyed> SortedKeys(const TDistinctTexts& texts, std::uint32_t first, std::uint32_t end) {
     QCollator collator(QLocale(QLocale::German, QLocale::Germany));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    struct TKeyed {
-        QCollatorSortKey key;
-        std::size_t text;
-    };
     std::vector<TKeyed> keyed;
-    keyed.reserve(texts.Count());
-    for (std::uint32_t text = 0; text < texts.Count(); ++text) {
+    keyed.reserve(end - first);
+    for (std::uint32_t text = first; text < end; ++text) {
         keyed.push_back({collator.sortKey(DecodeText(texts.Text(text))), text});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const TKeyed& left, const TKeyed& right) {
-        return left.key.compare(right.key) < 0;
-    });
-    std::vector<std::uint64_t> rankOfText(texts.Count());
+    std::sort(keyed.begin(), keyed.end(), KeyBefore);
+    return keyed;
+}
+
+}  // namespace
+
+// One collation key per text, decoded as the grid shows it; the keys are sorted once. Each key
+// sorts together with its text's index, which spares a look-up at every comparison. A column of
+// nearly distinct texts has as many keys as records, which take seconds to make and sort: the
+// second half is done on another thread, and the halves are merged.
+std::vector<std::uint64_t> TSortKeys::CollationRanks(const TDistinctTexts& texts) {
+    constexpr std::uint32_t kTextsWorthAThread = 20'000;
+    const auto count = static_cast<std::uint32_t>(texts.Count());
+    std::vector<TKeyed> keyed;
+    std::future<std::vector<TKeyed>> secondHalf;
+    if (count >= kTextsWorthAThread) {
+        try {
+            secondHalf = std::async(std::launch::async, SortedKeys, std::cref(texts), count / 2,
+                                    count);
+        } catch (const std::system_error&) {
+            // No second thread: this one makes every key.
+        }
+    }
+    if (secondHalf.valid()) {
+        std::vector<TKeyed> firstHalf = SortedKeys(texts, 0, count / 2);
+        std::vector<TKeyed> second = secondHalf.get();
+        keyed.reserve(count);
+        std::merge(std::make_move_iterator(firstHalf.begin()),
+                   std::make_move_iterator(firstHalf.end()),
+                   std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()),
+                   std::back_inserter(keyed), KeyBefore);
+    } else {
+        keyed = SortedKeys(texts, 0, count);
+    }
+    std::vector<std::uint64_t> rankOfText(count);
     std::uint64_t rank = 0;
     for (std::size_t place = 0; place < keyed.size(); ++place) {
         if (place > 0 && keyed[place - 1].key.compare(keyed[place].key) != 0) ++rank;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void numbersOrderAfterNone();
     void laterKeysDecideTies();
     void numbersOrderAsAStableSortOrdersThem();
+    void manyDistinctTextsOrderAsTheCollationComparesThem();
 };
 
 // "ä" with "a" and "ß" with "ss" (each right after the plain letters), case ignored, in UTF-8
@@ -170,6 +172,30 @@ void TestSortKeys::numbersOrderAsAStableSortOrdersThem() {
             }
         }
     }
+}
+
+// Enough distinct texts for their keys to be made in two halves on two threads and merged; texts
+// that collate equal ("a" and "A", "ß" and "ss") fall into both halves and must share a rank.
+void TestSortKeys::manyDistinctTextsOrderAsTheCollationComparesThem() {
+    const std::vector<std::string> pieces{"a", "A", Utf8(u8"ä"), "b", Utf8(u8"ß"), "ss", " ", "1",
+                                          "-", "Z"};
+    std::mt19937 random(20261212);
+    const int records = 60'000;
+    std::vector<std::string> texts;
+    TSortKeys keys(records, {TKind::Text});
+    for (int record = 0; record < records; ++record) {
+        std::string text;
+        for (int length = 1 + static_cast<int>(random() % 7); length > 0; --length) {
+            text += pieces[random() % pieces.size()];
+        }
+        keys.AppendText(0, text);
+        texts.push_back(text);
+    }
+    QVERIFY(std::set<std::string>(texts.begin(), texts.end()).size() > 30'000);
+    std::vector<int> recordOfRow(records);
+    std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
+    QCOMPARE(keys.SortedOrder({}, {Qt::AscendingOrder}),
+             ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 
 QTEST_APPLESS_MAIN(TestSortKeys)
