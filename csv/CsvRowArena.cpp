@@ -120,7 +120,13 @@ void CsvRowArena::PrepareNextChunks() {
     while (prepared_.size() < kChunksAhead && ahead < prepareBytes_) {
         const std::size_t size = ChunkSizeAfter(reserved, 0);
         if (!IsLarge(size) || chunks_.size() + prepared_.size() >= kMaxChunks) return;
-        prepared_.push_back(NewChunk(size));
+        try {
+            prepared_.push_back(NewChunk(size));
+        } catch (const std::bad_alloc&) {
+            // Memory made ready ahead is a help, not a need: the load goes on and fails, if at
+            // all, when it needs the memory itself.
+            return;
+        }
         std::byte* memory = prepared_.back().get();
         try {
             // Advice only: memory that is not faulted in now is faulted in when it is written.
