@@ -114,7 +114,8 @@ bool KeyBefore(const TKeyed& left, const TKeyed& right) {
 
 // The collation keys of texts first to end - 1, sorted. A collator of its own, so that two
 // threads can each make the keys of a part.
-std::vector<TKeyed> SortedKeys(const TDistinctTexts& texts, std::uint32_t first, std::uint32_t end) {
+std::vector<TKeyed> SortedKeys(const TDistinctTexts& texts, std::uint32_t first,
+                               std::uint32_t end) {
     QCollator collator(QLocale(QLocale::German, QLocale::Germany));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<TKeyed> keyed;
@@ -139,8 +140,8 @@ std::vector<std::uint64_t> TSortKeys::CollationRanks(const TDistinctTexts& texts
     std::future<std::vector<TKeyed>> secondHalf;
     if (count >= kTextsWorthAThread) {
         try {
-            secondHalf = std::async(std::launch::async, SortedKeys, std::cref(texts), count / 2,
-                                    count);
+            secondHalf =
+                std::async(std::launch::async, SortedKeys, std::cref(texts), count / 2, count);
         } catch (const std::system_error&) {
             // No second thread: this one makes every key.
         }
@@ -250,8 +251,8 @@ std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
             return firstCells[RecordOf(recordOfRow, order[place])];
         };
         const auto before = [&](int left, int right) {
-            return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right),
-                                  orders, 1) < 0;
+            return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right), orders,
+                                  1) < 0;
         };
         for (int begin = 0; begin < rows;) {
             int end = begin + 1;

@@ -197,9 +197,8 @@ private:
     static std::string Spread(std::vector<double> values) {
         std::sort(values.begin(), values.end());
         const std::size_t middle = values.size() / 2;
-        const double median = values.size() % 2 == 1
-                                  ? values[middle]
-                                  : (values[middle - 1] + values[middle]) / 2;
+        const double median =
+            values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
         char text[64];
         std::snprintf(text, sizeof text, "%.3g/%.3g/%.3g", values.front(), median, values.back());
         return text;

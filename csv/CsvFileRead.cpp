@@ -79,8 +79,8 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
         scanner.Feed(block, addRow);
         bytesRead += static_cast<double>(block.size());
         const double bytesLeft = std::max(fileBytes - bytesRead, 0.0);
-        rows.SetPrepareAhead(
-            static_cast<std::size_t>(bytesLeft * static_cast<double>(rows.BytesHeld()) / bytesRead));
+        rows.SetPrepareAhead(static_cast<std::size_t>(
+            bytesLeft * static_cast<double>(rows.BytesHeld()) / bytesRead));
     }
     scanner.Finish(addRow);
 }

@@ -104,7 +104,8 @@ void TestLogWindow::readAheadOfTheLogShown() {
     LogWindowFixture fixture;
     fixture.WriteLog({"Projekt 1;2006-01-01 00:00:35;Kalkulation;weber",
                       "Projekt 2;2006-01-01 00:00:46;Berichtswesen;koch"});
-    const std::string other = (fixture.SettingsFolder() + QStringLiteral("other.csv")).toStdString();
+    const std::string other =
+        (fixture.SettingsFolder() + QStringLiteral("other.csv")).toStdString();
     QVERIFY(QFile::copy(fixture.LogPath(), QString::fromStdString(other)));
     TformLogfile& window = fixture.Window();
     window.UseReadAhead(TformLogfile::ReadLogAhead(readAheadOfOtherFile ? other : std::string()));
@@ -238,7 +239,8 @@ void TestLogWindow::datumSortsGridOnly() {
     ClickHeader(window, 1);
     QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(59));
     QCOMPARE(test::CellText(window, 59, 0), test::LogKalu(0));
-    for (int row = 1; row < 60; ++row) QVERIFY(test::CellText(window, row - 1, 1) > test::CellText(window, row, 1));
+    for (int row = 1; row < 60; ++row)
+        QVERIFY(test::CellText(window, row - 1, 1) > test::CellText(window, row, 1));
     // The table keeps its order and its cursor; the file is untouched.
     QCOMPARE(window.csvLogfile.CurrentRowIndex(), 59);
     window.csvLogfile.First();

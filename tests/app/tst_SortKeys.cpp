@@ -177,8 +177,8 @@ void TestSortKeys::numbersOrderAsAStableSortOrdersThem() {
 // Enough distinct texts for their keys to be made in two halves on two threads and merged; texts
 // that collate equal ("a" and "A", "ß" and "ss") fall into both halves and must share a rank.
 void TestSortKeys::manyDistinctTextsOrderAsTheCollationComparesThem() {
-    const std::vector<std::string> pieces{"a", "A", Utf8(u8"ä"), "b", Utf8(u8"ß"), "ss", " ", "1",
-                                          "-", "Z"};
+    const std::vector<std::string> pieces{"a",  "A", Utf8(u8"ä"), "b", Utf8(u8"ß"),
+                                          "ss", " ", "1",         "-", "Z"};
     std::mt19937 random(20261212);
     const int records = 60'000;
     std::vector<std::string> texts;

@@ -74,7 +74,8 @@ class ReadAheadNotTakenTest : public testing::TestWithParam<ChangeCase> {};
 TEST_P(ReadAheadNotTakenTest, TheOpenReadsTheFileItself) {
     TempFolder folder;
     const std::string file = folder.File("kalulog.csv");
-    if (std::string(GetParam().name) != "FileMissingWhenTheReadBegan") folder.Write("kalulog.csv", kLog);
+    if (std::string(GetParam().name) != "FileMissingWhenTheReadBegan")
+        folder.Write("kalulog.csv", kLog);
     TestTable table;
     Configure(table, file);
     table.UseReadAhead(std::make_unique<TCsvReadAhead>(file, table.ReadSettings()));
