@@ -132,26 +132,26 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
                                                                  : TSortKeys::TKind::Text);
     }
     std::vector<int> order;
-    if (keptSortKeys_ && keptSortFields_ == keyFields) {
-        order = keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders);
-    } else {
-        // The keys of another sort are given back before these are read.
-        ForgetSortKeys();
-        auto sortKeys = std::make_unique<TSortKeys>(rows_.Ordinals(), kinds);
-        bool readInOnePass = false;
-        try {
-            readInOnePass = ReadSortKeysInOnePass(*dataSet, keyFields, *sortKeys);
+    try {
+        if (keptSortKeys_ && keptSortFields_ == keyFields) {
+            order = keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders);
+        } else {
+            // The keys of another sort are given back before these are read.
+            ForgetSortKeys();
+            auto sortKeys = std::make_unique<TSortKeys>(rows_.Ordinals(), kinds);
+            const bool readInOnePass = ReadSortKeysInOnePass(*dataSet, keyFields, *sortKeys);
             if (!readInOnePass) ReadSortKeysRecordByRecord(*dataSet, keyFields, *sortKeys);
-        } catch (const std::exception& error) {
-            Q_EMIT readFailed(ErrorBoxText(error.what()));
-            return;
+            order = sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders);
+            // Keys read record by record may hold stale rows' blanks: they are not kept.
+            if (readInOnePass) {
+                keptSortKeys_ = std::move(sortKeys);
+                keptSortFields_ = keyFields;
+            }
         }
-        order = sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders);
-        // Keys read record by record may hold stale rows' blanks: they are not kept.
-        if (readInOnePass) {
-            keptSortKeys_ = std::move(sortKeys);
-            keptSortFields_ = keyFields;
-        }
+    } catch (const std::exception& error) {
+        // The rows stay as they were.
+        Q_EMIT readFailed(ErrorBoxText(error.what()));
+        return;
     }
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     std::vector<int> newRowOf(order.size());
