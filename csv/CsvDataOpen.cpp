@@ -63,10 +63,10 @@ bool TCustomCsvDataSet::TakeReadAhead(const std::string& name) {
     // Only an open takes the rows, and only one open tries.
     if (!openingTable_ || !readAhead_) return false;
     const std::unique_ptr<TCsvReadAhead> readAhead = std::move(readAhead_);
-    if (readAhead->FileName() != name || !(readAhead->Settings() == ReadSettings())) return false;
+    if (readAhead->FileName() != name || readAhead->Settings() != ReadSettings()) return false;
     const std::unique_ptr<TCsvReadAhead::TRead> read = readAhead->Take(fileStamp_);
     if (!read) return false;
-    fileHeaderLine_ = read->HeaderLine;
+    fileHeaderLine_ = std::move(read->HeaderLine);
     rows_.TakeRowsOf(*read->Rows);
     skippedLines_ = read->Skipped;
     rowsReadAhead_ = true;
