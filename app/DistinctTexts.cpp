@@ -5,12 +5,13 @@
 namespace tavisto {
 
 std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
-    std::size_t slot = SlotOf(text, Hash(text));
-    if (slots_[slot] != 0) return slots_[slot] - 1;
+    const std::uint32_t hash = Hash(text);
+    std::size_t slot = SlotOf(text, hash);
+    if (slots_[slot] != 0) return NumberIn(slots_[slot]);
     const auto number = static_cast<std::uint32_t>(Count());
     bytes_ += text;
     starts_.push_back(bytes_.size());
-    slots_[slot] = number + 1;
+    slots_[slot] = std::uint64_t{hash} << 32 | (number + 1);
     if (2 * Count() > slots_.size()) Grow();
     return number;
 }
@@ -21,22 +22,28 @@ void TDistinctTexts::Clear() {
     slots_.assign(16, 0);
 }
 
-std::size_t TDistinctTexts::Hash(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
+std::uint32_t TDistinctTexts::Hash(std::string_view text) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
 }
 
-std::size_t TDistinctTexts::SlotOf(std::string_view text, std::size_t hash) const {
+std::size_t TDistinctTexts::SlotOf(std::string_view text, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        if (slots_[slot] == 0 || Text(slots_[slot] - 1) == text) return slot;
+        const std::uint64_t entry = slots_[slot];
+        if (entry == 0) return slot;
+        if (HashIn(entry) == hash && Text(NumberIn(entry)) == text) return slot;
     }
 }
 
 void TDistinctTexts::Grow() {
-    std::vector<std::uint32_t> old(2 * slots_.size(), 0);
+    std::vector<std::uint64_t> old(2 * slots_.size(), 0);
     old.swap(slots_);
-    for (const std::uint32_t entry : old) {
-        if (entry != 0) slots_[SlotOf(Text(entry - 1), Hash(Text(entry - 1)))] = entry;
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t entry : old) {
+        if (entry == 0) continue;
+        std::size_t slot = HashIn(entry) & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = entry;
     }
 }
 

@@ -18,18 +18,30 @@ public:
         return std::string_view(bytes_).substr(starts_[number],
                                                starts_[number + 1] - starts_[number]);
     }
+    // Bytes of the texts first to end - 1 together.
+    std::size_t BytesOf(std::uint32_t first, std::uint32_t end) const {
+        return starts_[end] - starts_[first];
+    }
     void Clear();
 
 private:
-    static std::size_t Hash(std::string_view text);
+    static std::uint32_t Hash(std::string_view text);
+    static std::uint32_t HashIn(std::uint64_t slot) {
+        return static_cast<std::uint32_t>(slot >> 32);
+    }
+    static std::uint32_t NumberIn(std::uint64_t slot) {
+        return static_cast<std::uint32_t>(slot) - 1;
+    }
     // The slot that holds text, or the empty slot where it belongs.
-    std::size_t SlotOf(std::string_view text, std::size_t hash) const;
+    std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
     void Grow();
 
     std::string bytes_;
     std::vector<std::size_t> starts_{0};
-    // Open addressing: a text's number plus one, 0 for an empty slot; never more than half full.
-    std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(16, 0);
+    // Open addressing, never more than half full: a text's hash above its number plus one, 0 for
+    // an empty slot. The hash spares reading the texts of other slots, and hashing them again
+    // when the table grows.
+    std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(16, 0);
 };
 
 }  // namespace tavisto

@@ -143,9 +143,9 @@ void TLogGrid::OnSortRequested(const std::vector<TSortKey>& keys) {
 }
 
 TWorkPace& TLogGrid::SortPace(int column) {
-    // A column of nearly distinct texts, collated one by one, sorts at about this pace; others
-    // are much faster and soon learn so.
-    constexpr double kSlowestSortMsPerRow = 0.004;
+    // A column of nearly distinct texts, one collation key per row, sorts at about half this
+    // pace here; others are much faster and soon learn so.
+    constexpr double kSlowestSortMsPerRow = 0.0015;
     return sortPaces_.try_emplace(column, kSlowestSortMsPerRow).first->second;
 }
 

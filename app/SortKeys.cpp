@@ -1,19 +1,12 @@
 #include "app/SortKeys.h"
 
-#include <QCollator>
-#include <QLocale>
-#include <QString>
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <functional>
-#include <future>
-#include <iterator>
 #include <numeric>
-#include <system_error>
 #include <utility>
 
-#include "app/TextDecoding.h"
+#include "app/CollationRanks.h"
+#include "app/RadixSort.h"
 
 namespace tavisto {
 
@@ -21,49 +14,6 @@ namespace {
 
 int RecordOf(std::span<const int> recordOfRow, int row) {
     return recordOfRow.empty() ? row : recordOfRow[row];
-}
-
-// Sorts distinct words in place by their bits from shift + 7 down: one byte per level, each
-// word moved straight to its byte's bucket (an American flag sort), short ranges by insertion.
-// Being distinct, no two words have an order of their own to keep.
-void SortDistinctWords(std::uint64_t* first, std::uint64_t* last, int shift) {
-    constexpr std::ptrdiff_t kShort = 32;
-    if (last - first <= kShort) {
-        for (std::uint64_t* next = first + 1; next < last; ++next) {
-            const std::uint64_t word = *next;
-            std::uint64_t* hole = next;
-            for (; hole > first && hole[-1] > word; --hole) *hole = hole[-1];
-            *hole = word;
-        }
-        return;
-    }
-    const auto byteOf = [shift](std::uint64_t word) {
-        return static_cast<std::size_t>(word >> shift & 0xFF);
-    };
-    std::array<std::size_t, 256> counts{};
-    for (const std::uint64_t* word = first; word < last; ++word) ++counts[byteOf(*word)];
-    std::array<std::uint64_t*, 256> next{};
-    std::array<std::uint64_t*, 256> end{};
-    std::uint64_t* start = first;
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        next[byte] = start;
-        start += counts[byte];
-        end[byte] = start;
-    }
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        while (next[byte] < end[byte]) {
-            std::uint64_t word = *next[byte];
-            for (std::size_t home = byteOf(word); home != byte; home = byteOf(word)) {
-                std::swap(word, *next[home]++);
-            }
-            *next[byte]++ = word;
-        }
-    }
-    if (shift == 0) return;
-    for (std::size_t byte = 0; byte < 256; ++byte) {
-        std::uint64_t* bucket = end[byte] - counts[byte];
-        if (counts[byte] > 1) SortDistinctWords(bucket, end[byte], shift - 8);
-    }
 }
 
 }  // namespace
@@ -99,71 +49,6 @@ void TSortKeys::RankTexts() {
         column.texts = {};
         column.ranked = true;
     }
-}
-
-namespace {
-
-struct TKeyed {
-    QCollatorSortKey key;
-    std::uint32_t text;
-};
-
-bool KeyBefore(const TKeyed& left, const TKeyed& right) {
-    return left.key.compare(right.key) < 0;
-}
-
-// The collation keys of texts first to end - 1, sorted. A collator of its own, so that two
-// threads can each make the keys of a part.
-std::vector<TKeyed> SortedKeys(const TDistinctTexts& texts, std::uint32_t first,
-                               std::uint32_t end) {
-    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<TKeyed> keyed;
-    keyed.reserve(end - first);
-    for (std::uint32_t text = first; text < end; ++text) {
-        keyed.push_back({collator.sortKey(DecodeText(texts.Text(text))), text});
-    }
-    std::sort(keyed.begin(), keyed.end(), KeyBefore);
-    return keyed;
-}
-
-}  // namespace
-
-// One collation key per text, decoded as the grid shows it; the keys are sorted once. Each key
-// sorts together with its text's index, which spares a look-up at every comparison. A column of
-// nearly distinct texts has as many keys as records, which take seconds to make and sort: the
-// second half is done on another thread, and the halves are merged.
-std::vector<std::uint64_t> TSortKeys::CollationRanks(const TDistinctTexts& texts) {
-    constexpr std::uint32_t kTextsWorthAThread = 20'000;
-    const auto count = static_cast<std::uint32_t>(texts.Count());
-    std::vector<TKeyed> keyed;
-    std::future<std::vector<TKeyed>> secondHalf;
-    if (count >= kTextsWorthAThread) {
-        try {
-            secondHalf =
-                std::async(std::launch::async, SortedKeys, std::cref(texts), count / 2, count);
-        } catch (const std::system_error&) {
-            // No second thread: this one makes every key.
-        }
-    }
-    if (secondHalf.valid()) {
-        std::vector<TKeyed> firstHalf = SortedKeys(texts, 0, count / 2);
-        std::vector<TKeyed> second = secondHalf.get();
-        keyed.reserve(count);
-        std::merge(std::make_move_iterator(firstHalf.begin()),
-                   std::make_move_iterator(firstHalf.end()),
-                   std::make_move_iterator(second.begin()), std::make_move_iterator(second.end()),
-                   std::back_inserter(keyed), KeyBefore);
-    } else {
-        keyed = SortedKeys(texts, 0, count);
-    }
-    std::vector<std::uint64_t> rankOfText(count);
-    std::uint64_t rank = 0;
-    for (std::size_t place = 0; place < keyed.size(); ++place) {
-        if (place > 0 && keyed[place - 1].key.compare(keyed[place].key) != 0) ++rank;
-        rankOfText[keyed[place].text] = rank;
-    }
-    return rankOfText;
 }
 
 int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
@@ -203,7 +88,9 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     for (int row = 0; row < rows; ++row) {
         words[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
     }
-    SortDistinctWords(words.data(), words.data() + words.size(), (leadBits + rowBits - 1) / 8 * 8);
+    // Words are distinct: their order is the only one.
+    SortByNumberBytes(words.data(), words.data() + words.size(), (leadBits + rowBits - 1) / 8 * 8,
+                      [](std::uint64_t word) { return word; });
     const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
     for (int place = 0; place < rows; ++place) {
         order[place] = static_cast<int>(words[place] & rowMask);

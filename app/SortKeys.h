@@ -13,7 +13,7 @@ namespace tavisto {
 
 // The keys the grid's rows are sorted by: for every record and key column, a text or a number
 // that orders as its text would. Texts order as in a German dictionary: "ä" with "a", "ß" as
-// "ss", case ignored (a collation, QCollator); a log repeats its names, so each distinct text is
+// "ss", case ignored (a collation); a log repeats its names, so each distinct text is
 // collated once. Each key column is filled in record order, one cell per record; then the rows
 // are sorted.
 class TSortKeys {
@@ -54,7 +54,6 @@ private:
     // Replaces the text indexes of every text column by the texts' places in German order;
     // texts that collate equal share a place.
     void RankTexts();
-    static std::vector<std::uint64_t> CollationRanks(const TDistinctTexts& texts);
     // Puts the rows in order by the first key alone, rows with equal keys in their order: by
     // counting when the key takes fewer values than there are rows (texts' ranks), else by
     // sorting one word per row, the key (offset so that the order asked for is ascending)

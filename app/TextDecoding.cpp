@@ -15,14 +15,14 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-QString DecodeCp1252(std::string_view bytes) {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+// Windows-1252 and ASCII alike: ASCII is the code page's lower half.
+void DecodeCp1252Into(std::string_view bytes, QString& text) {
+    text.resize(static_cast<qsizetype>(bytes.size()));
     QChar* out = text.data();
     for (const char c : bytes) {
         const auto byte = static_cast<unsigned char>(c);
         *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(kCp1252High[byte - 0x80]) : QChar(byte);
     }
-    return text;
 }
 
 bool IsAscii(std::string_view bytes) {
@@ -37,8 +37,17 @@ bool IsAscii(std::string_view bytes) {
 QString DecodeText(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());
     if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), size);
-    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes.data(), size);
-    return DecodeCp1252(bytes);
+    QString text;
+    DecodeTextInto(bytes, text);
+    return text;
+}
+
+void DecodeTextInto(std::string_view bytes, QString& text) {
+    if (!IsAscii(bytes) && IsValidUtf8(bytes)) {
+        text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } else {
+        DecodeCp1252Into(bytes, text);
+    }
 }
 
 }  // namespace tavisto

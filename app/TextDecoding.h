@@ -8,5 +8,7 @@ namespace tavisto {
 // Bytes from a table file or the host as the user should read them: as UTF-8 when they are
 // valid UTF-8, otherwise as Windows-1252, the code page the suite writes its log in on Windows.
 QString DecodeText(std::string_view bytes);
+// As DecodeText, into text, whose memory serves again: for decoding many texts one by one.
+void DecodeTextInto(std::string_view bytes, QString& text);
 
 }  // namespace tavisto

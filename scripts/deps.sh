@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libgl-dev fonts-dejavu-core)
+          qt6-base-dev libicu-dev libgl-dev fonts-dejavu-core)
 # The install checks: desktop entry, AppStream data, manual page, and the SVG icon read by Qt.
 packages+=(desktop-file-utils appstream man-db libqt6svg6)
 packages+=("$@")

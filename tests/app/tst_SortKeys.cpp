@@ -50,6 +50,7 @@ private Q_SLOTS:
     void laterKeysDecideTies();
     void numbersOrderAsAStableSortOrdersThem();
     void manyDistinctTextsOrderAsTheCollationComparesThem();
+    void textsThatPartLateOrderAsTheCollationComparesThem();
 };
 
 // "ä" with "a" and "ß" with "ss" (each right after the plain letters), case ignored, in UTF-8
@@ -198,5 +199,44 @@ void TestSortKeys::manyDistinctTextsOrderAsTheCollationComparesThem() {
              ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 
+// Log texts share long beginnings, so their keys agree over many bytes and part late, by a
+// letter, an accent alone ("Ö" against "O") or not at all (case, "ß" against "ss"). Among them:
+// the empty text, texts longer than most keys are, a character beyond 16 bits, a zero byte (never
+// alone: the collation ignores it, yet the comparison puts the empty text first) and
+// Windows-1252. Enough distinct texts for two threads, some used more than once.
+void TestSortKeys::textsThatPartLateOrderAsTheCollationComparesThem() {
+    const std::vector<std::string> beginnings{"Kalkulation 50612/54 ", "kalkulation 50612/54 ",
+                                              "Kalkulation 50612/5", "Auftrag 1/1 ", ""};
+    const std::vector<std::string> pieces{
+        Utf8(u8"Ö"), "O", Utf8(u8"ö"), "o",    "l", Utf8(u8"ß"), "ss",
+        "SS",        " ", "5",         "\xD6", "/", Utf8(u8"😀"), std::string("\0l", 2)};
+    std::mt19937 random(20261213);
+    const int records = 36'000;
+    std::vector<std::string> texts;
+    std::vector<std::string> used;
+    TSortKeys keys(records, {TKind::Text});
+    for (int record = 0; record < records; ++record) {
+        std::string text;
+        if (!used.empty() && random() % 4 == 0) {
+            text = used[random() % used.size()];
+        } else {
+            text = beginnings[random() % beginnings.size()];
+            for (int length = static_cast<int>(random() % 12); length > 0; --length) {
+                text += pieces[random() % pieces.size()];
+            }
+            if (random() % 500 == 0) text += std::string(700, 'x');
+            used.push_back(text);
+        }
+        keys.AppendText(0, text);
+        texts.push_back(text);
+    }
+    QVERIFY(std::set<std::string>(texts.begin(), texts.end()).size() > 20'000);
+    std::vector<int> recordOfRow(records);
+    std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
+    std::shuffle(recordOfRow.begin(), recordOfRow.end(), random);
+    for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+        QCOMPARE(keys.SortedOrder(recordOfRow, {order}), ReferenceOrder(texts, recordOfRow, order));
+    }
+}
 QTEST_APPLESS_MAIN(TestSortKeys)
 #include "tst_SortKeys.moc"

@@ -46,7 +46,12 @@ void TestTextDecoding::decodes_data() {
 void TestTextDecoding::decodes() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(DecodeText(std::string_view(bytes.constData(), bytes.size())), text);
+    const std::string_view view(bytes.constData(), bytes.size());
+    QCOMPARE(DecodeText(view), text);
+    // Into memory that held a longer text before, in another code page.
+    QString reused = QStringLiteral("Materialprüfung Ölmühle Reuter, Zimmerei Ahrens");
+    DecodeTextInto(view, reused);
+    QCOMPARE(reused, text);
 }
 
 QTEST_APPLESS_MAIN(TestTextDecoding)

@@ -1,0 +1,190 @@
+#include "app/CollationRanks.h"
+
+#include <unicode/ucol.h>
+#include <unicode/utypes.h>
+
+#include <QString>
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "app/RadixSort.h"
+#include "app/TextDecoding.h"
+
+namespace tavisto {
+
+namespace {
+
+// ICU's German collation, case ignored: differences of letter (and of "ä" against "a") count,
+// of case not. Its sort keys are bytes that compare as the texts collate.
+class TGermanCollator {
+public:
+    TGermanCollator() {
+        UErrorCode status = U_ZERO_ERROR;
+        collator_.reset(ucol_open("de_DE", &status));
+        ucol_setAttribute(collator_.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator_.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        if (U_FAILURE(status)) {
+            throw std::runtime_error(std::string("No German collation to sort by: ") +
+                                     u_errorName(status));
+        }
+    }
+
+    // Appends the sort key of bytes, decoded as the grid shows them, to keys, its closing zero
+    // byte included.
+    void AppendKey(std::string_view bytes, std::string& keys) {
+        DecodeTextInto(bytes, text_);
+        const auto* source = reinterpret_cast<const UChar*>(text_.utf16());
+        const auto length = static_cast<std::int32_t>(text_.size());
+        for (;;) {
+            const std::int32_t needed =
+                ucol_getSortKey(collator_.get(), source, length, key_.data(),
+                                static_cast<std::int32_t>(key_.size()));
+            if (needed <= 0) throw std::runtime_error("A text has no sort key");
+            if (static_cast<std::size_t>(needed) <= key_.size()) {
+                keys.append(reinterpret_cast<const char*>(key_.data()),
+                            static_cast<std::size_t>(needed));
+                return;
+            }
+            key_.resize(static_cast<std::size_t>(needed));
+        }
+    }
+
+private:
+    struct Close {
+        void operator()(UCollator* collator) const { ucol_close(collator); }
+    };
+    std::unique_ptr<UCollator, Close> collator_;
+    // Used again for every text.
+    QString text_;
+    std::vector<std::uint8_t> key_ = std::vector<std::uint8_t>(256);
+};
+
+// The sort keys of a run of texts, one after another in one block.
+struct TKeyBlock {
+    std::uint32_t first = 0;
+    std::string bytes;
+    std::vector<std::size_t> starts;  // one per text, and the end
+};
+
+// A text, and eight bytes of its sort key read as a big-endian number (zeros after the key's
+// end): most texts are ordered by the first eight alone.
+struct TKeyed {
+    std::uint64_t lead;
+    std::uint32_t text;
+    // Set by SortByKeys: the key is the same as that of the text before.
+    bool sameAsBefore;
+};
+
+// Sort keys hold no zero byte before their closing one.
+std::uint64_t LeadOf(const char* key) {
+    std::uint64_t lead = 0;
+    bool ended = false;
+    for (int at = 0; at < 8; ++at) {
+        ended = ended || key[at] == 0;
+        lead = lead << 8 | (ended ? 0 : static_cast<unsigned char>(key[at]));
+    }
+    return lead;
+}
+
+// The keys of two blocks, the second taking over at its first text.
+class TKeys {
+public:
+    TKeys(const TKeyBlock& low, const TKeyBlock& high) : low_(low), high_(high) {}
+
+    const char* KeyOf(std::uint32_t text) const {
+        const TKeyBlock& block = text < high_.first || high_.starts.empty() ? low_ : high_;
+        return block.bytes.data() + block.starts[text - block.first];
+    }
+
+private:
+    const TKeyBlock& low_;
+    const TKeyBlock& high_;
+};
+
+// Sorts keyed by their keys, whose first depth bytes they share and whose next eight are in
+// their leads: by the leads, then each run of equal leads by the eight bytes after, until the
+// keys part or end. Each key is read once per eight bytes it shares with others, not once per
+// comparison.
+void SortByKeys(std::span<TKeyed> keyed, const TKeys& keys, std::size_t depth) {
+    SortByNumberBytes(keyed.data(), keyed.data() + keyed.size(), 56,
+                      [](const TKeyed& element) { return element.lead; });
+    for (std::size_t begin = 0; begin < keyed.size();) {
+        std::size_t end = begin + 1;
+        while (end < keyed.size() && keyed[end].lead == keyed[begin].lead) ++end;
+        keyed[begin].sameAsBefore = false;
+        const bool keysEnded = (keyed[begin].lead & 0xFF) == 0;
+        if (keysEnded) {
+            for (std::size_t same = begin + 1; same < end; ++same) keyed[same].sameAsBefore = true;
+        } else if (end - begin > 1) {
+            for (std::size_t next = begin; next < end; ++next) {
+                keyed[next].lead = LeadOf(keys.KeyOf(keyed[next].text) + depth + 8);
+            }
+            SortByKeys(keyed.subspan(begin, end - begin), keys, depth + 8);
+        }
+        begin = end;
+    }
+}
+
+// Makes the keys of the texts keyed.size() from first into block, and their leads. A collator of
+// its own, so that two threads can each do a part.
+void MakeKeys(const TDistinctTexts& texts, std::uint32_t first, std::span<TKeyed> keyed,
+              TKeyBlock& block) {
+    TGermanCollator collator;
+    const auto end = first + static_cast<std::uint32_t>(keyed.size());
+    block.first = first;
+    block.starts.reserve(keyed.size() + 1);
+    // Keys of Latin texts take about a byte per letter and a few more.
+    block.bytes.reserve(texts.BytesOf(first, end) + 8 * keyed.size());
+    for (std::uint32_t text = first; text < end; ++text) {
+        block.starts.push_back(block.bytes.size());
+        collator.AppendKey(texts.Text(text), block.bytes);
+    }
+    block.starts.push_back(block.bytes.size());
+    for (std::size_t index = 0; index < keyed.size(); ++index) {
+        keyed[index] = {LeadOf(block.bytes.data() + block.starts[index]),
+                        first + static_cast<std::uint32_t>(index), false};
+    }
+}
+
+}  // namespace
+
+// A column of nearly distinct texts has as many keys as records, which take most of a sort to
+// make: the second half is made on another thread.
+std::vector<std::uint64_t> CollationRanks(const TDistinctTexts& texts) {
+    constexpr std::uint32_t kTextsWorthAThread = 20'000;
+    const auto count = static_cast<std::uint32_t>(texts.Count());
+    std::vector<TKeyed> keyed(count);
+    TKeyBlock low;
+    TKeyBlock high;
+    // Declared after what it works on, so that leaving early waits for it before those go.
+    std::future<void> highHalf;
+    const std::uint32_t half = count >= kTextsWorthAThread ? count / 2 : count;
+    if (half < count) {
+        try {
+            highHalf = std::async(std::launch::async, MakeKeys, std::cref(texts), half,
+                                  std::span(keyed).subspan(half), std::ref(high));
+        } catch (const std::system_error&) {
+            // No second thread: this one makes every key.
+        }
+    }
+    const std::uint32_t lowEnd = highHalf.valid() ? half : count;
+    MakeKeys(texts, 0, std::span(keyed).first(lowEnd), low);
+    if (highHalf.valid()) highHalf.get();
+    SortByKeys(keyed, TKeys(low, high), 0);
+    std::vector<std::uint64_t> rankOfText(count);
+    std::uint64_t rank = 0;
+    for (std::size_t place = 0; place < keyed.size(); ++place) {
+        if (place > 0 && !keyed[place].sameAsBefore) ++rank;
+        rankOfText[keyed[place].text] = rank;
+    }
+    return rankOfText;
+}
+
+}  // namespace tavisto
