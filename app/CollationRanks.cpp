@@ -157,8 +157,9 @@ void MakeKeys(const TDistinctTexts& texts, std::uint32_t first, std::span<TKeyed
 
 // A column of nearly distinct texts has as many keys as records, which take most of a sort to
 // make: the second half is made on another thread.
-std::vector<std::uint64_t> CollationRanks(const TDistinctTexts& texts) {
+std::vector<std::uint64_t> CollationRanks(TDistinctTexts texts) {
     constexpr std::uint32_t kTextsWorthAThread = 20'000;
+    texts.DropLookup();
     const auto count = static_cast<std::uint32_t>(texts.Count());
     std::vector<TKeyed> keyed(count);
     TKeyBlock low;
@@ -177,6 +178,7 @@ std::vector<std::uint64_t> CollationRanks(const TDistinctTexts& texts) {
     const std::uint32_t lowEnd = highHalf.valid() ? half : count;
     MakeKeys(texts, 0, std::span(keyed).first(lowEnd), low);
     if (highHalf.valid()) highHalf.get();
+    texts.Clear();
     SortByKeys(keyed, TKeys(low, high), 0);
     std::vector<std::uint64_t> rankOfText(count);
     std::uint64_t rank = 0;

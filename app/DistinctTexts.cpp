@@ -5,6 +5,7 @@
 namespace tavisto {
 
 std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
+    if (slots_.empty()) RebuildLookup();
     const std::uint32_t hash = Hash(text);
     std::size_t slot = SlotOf(text, hash);
     if (slots_[slot] != 0) return NumberIn(slots_[slot]);
@@ -16,10 +17,12 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
     return number;
 }
 
+void TDistinctTexts::DropLookup() {
+    slots_ = {};
+}
+
 void TDistinctTexts::Clear() {
-    bytes_.clear();
-    starts_.assign(1, 0);
-    slots_.assign(16, 0);
+    *this = TDistinctTexts();
 }
 
 std::uint32_t TDistinctTexts::Hash(std::string_view text) {
@@ -44,6 +47,16 @@ void TDistinctTexts::Grow() {
         std::size_t slot = HashIn(entry) & mask;
         while (slots_[slot] != 0) slot = (slot + 1) & mask;
         slots_[slot] = entry;
+    }
+}
+
+void TDistinctTexts::RebuildLookup() {
+    std::size_t size = 16;
+    while (size < 2 * (Count() + 1)) size *= 2;
+    slots_.assign(size, 0);
+    for (std::uint32_t number = 0; number < Count(); ++number) {
+        const std::uint32_t hash = Hash(Text(number));
+        slots_[SlotOf(Text(number), hash)] = std::uint64_t{hash} << 32 | (number + 1);
     }
 }
 

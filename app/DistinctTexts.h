@@ -13,6 +13,9 @@ class TDistinctTexts {
 public:
     // The number of text; a text not met before is added.
     std::uint32_t NumberOf(std::string_view text);
+    // Gives back the memory that finds a text's number, for a caller that from now on reads
+    // texts by number only; NumberOf makes it again.
+    void DropLookup();
     std::size_t Count() const { return starts_.size() - 1; }
     std::string_view Text(std::uint32_t number) const {
         return std::string_view(bytes_).substr(starts_[number],
@@ -22,6 +25,7 @@ public:
     std::size_t BytesOf(std::uint32_t first, std::uint32_t end) const {
         return starts_[end] - starts_[first];
     }
+    // Forgets every text and gives back their memory.
     void Clear();
 
 private:
@@ -35,12 +39,13 @@ private:
     // The slot that holds text, or the empty slot where it belongs.
     std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
     void Grow();
+    void RebuildLookup();
 
     std::string bytes_;
     std::vector<std::size_t> starts_{0};
     // Open addressing, never more than half full: a text's hash above its number plus one, 0 for
     // an empty slot. The hash spares reading the texts of other slots, and hashing them again
-    // when the table grows.
+    // when the table grows. Empty after DropLookup.
     std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(16, 0);
 };
 

@@ -44,9 +44,9 @@ void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {
 void TSortKeys::RankTexts() {
     for (TColumn& column : columns_) {
         if (column.kind != TKind::Text || column.ranked) continue;
-        const std::vector<std::uint64_t> rankOfText = CollationRanks(column.texts);
+        const std::vector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
+        column.texts.Clear();
         for (std::uint64_t& cell : column.cells) cell = rankOfText[cell];
-        column.texts = {};
         column.ranked = true;
     }
 }

@@ -111,13 +111,14 @@ public:
         const auto& figures = viewer.figures;
         Add("start (viewer)", figures.at("start"));
         Add("start (empty dialog)", dialog.figures.at("start"));
-        for (const char* step : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer",
+        for (const char* step : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer", "sort_kalu",
                                  "last_table_order", "last_sorted", "close"}) {
             Add(step, figures.at(step));
         }
         Add("exit (Esc to process end)", viewer.endedAt - figures.at("esc_at"));
         peaks_["peak RSS at start"].push_back(figures.at("peak_bytes_at_start"));
         peaks_["peak RSS after sorts"].push_back(figures.at("peak_bytes_after_sorts"));
+        peaks_["peak RSS after Kalu"].push_back(figures.at("peak_bytes_after_kalu"));
         peaks_["peak RSS (empty dialog)"].push_back(dialog.figures.at("peak_bytes"));
     }
 
@@ -129,7 +130,8 @@ public:
         PrintStartOverDialog();
         PrintTime("start (viewer)", 0);
         PrintTime("start (empty dialog)", 0);
-        for (const char* sort : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer"}) {
+        for (const char* sort :
+             {"sort_datum_asc", "sort_datum_desc", "sort_benutzer", "sort_kalu"}) {
             PrintTime(sort, 2.5);
         }
         PrintTime("last_table_order", 0.25);
@@ -138,6 +140,7 @@ public:
         PrintTime("exit (Esc to process end)", 0);
         PrintMemory("peak RSS at start", 0);
         PrintMemory("peak RSS after sorts", 1.8);
+        PrintMemory("peak RSS after Kalu", 0);
         PrintMemory("peak RSS (empty dialog)", 0);
     }
 

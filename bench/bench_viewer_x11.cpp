@@ -4,11 +4,13 @@
 // each of those times itself from the event that starts a step to the end of the grid's first
 // paint after it (the dialog: its own first paint):
 //   start       from the spawn of the process to the first painted rows
-//   sort        a click on the "Datum" header (ascending, then descending) and on "Benutzer"
+//   sort        a click on the "Datum" header (ascending, then descending) and on "Benutzer";
+//               later one on "Kalu", whose texts are nearly all distinct
 //   last        Last from the first row, in the table's order and again after the sorts
 //   close       Esc, after the sorts, until the window is closed and destroyed
 //   exit        Esc until the process has ended, as its parent sees it (no target)
-//   peak RSS    of the viewer's process (its VmHWM) once the rows are painted and after the sorts
+//   peak RSS    of the viewer's process (its VmHWM) once the rows are painted, after the sorts
+//               and after the sort by "Kalu"
 // Times are printed against the engine's open of the same file, measured right before each run
 // (the fastest of three), peak RSS against the file's size: lowest, median and highest ratio,
 // each with its target and the runs that met it. The viewer reads its log ahead while its
@@ -174,6 +176,9 @@ int RunViewer(int argc, char** argv, Clock::time_point spawned) {
     TimeSorts(application, *window);
     ReportPeakMemory("peak_bytes_after_sorts");
     TimeLast(application, *window, "last_sorted");
+    Report("sort_kalu", TimedStep(application, [&] { ClickHeader(*window, "Kalu"); }));
+    CheckOrder(*window, 0, true);
+    ReportPeakMemory("peak_bytes_after_kalu");
     TimedApplication::Settle();
     QWidget* focus = QApplication::focusWidget();
     const Clock::time_point esc = Clock::now();
