@@ -4,6 +4,7 @@
 #include <unicode/utypes.h>
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -21,6 +22,9 @@ namespace tavisto {
 
 namespace {
 
+// Fewer texts are done on one thread.
+constexpr std::uint32_t kTextsWorthAThread = 20'000;
+
 // ICU's German collation, case ignored: differences of letter (and of "ä" against "a") count,
 // of case not. Its sort keys are bytes that compare as the texts collate.
 class TGermanCollator {
@@ -28,8 +32,10 @@ public:
     TGermanCollator() {
         UErrorCode status = U_ZERO_ERROR;
         collator_.reset(ucol_open("de_DE", &status));
-        ucol_setAttribute(collator_.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(collator_.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        if (U_SUCCESS(status)) {
+            ucol_setAttribute(collator_.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+            ucol_setAttribute(collator_.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        }
         if (U_FAILURE(status)) {
             throw std::runtime_error(std::string("No German collation to sort by: ") +
                                      u_errorName(status));
@@ -132,6 +138,36 @@ void SortByKeys(std::span<TKeyed> keyed, const TKeys& keys, std::size_t depth) {
     }
 }
 
+// As SortByKeys, on two threads when there are enough texts to be worth it: the texts whose keys
+// begin below the lead of a middle one on this thread, the others on another, so that the two
+// parts need no merging.
+void SortByKeysOnTwoThreads(std::span<TKeyed> keyed, const TKeys& keys) {
+    constexpr std::size_t kSamples = 255;
+    if (keyed.size() < kTextsWorthAThread) {
+        SortByKeys(keyed, keys, 0);
+        return;
+    }
+    std::vector<std::uint64_t> leads;
+    for (std::size_t sample = 0; sample < kSamples; ++sample) {
+        leads.push_back(keyed[sample * keyed.size() / kSamples].lead);
+    }
+    std::nth_element(leads.begin(), leads.begin() + kSamples / 2, leads.end());
+    const std::uint64_t middle = leads[kSamples / 2];
+    const auto lower = static_cast<std::size_t>(
+        std::partition(keyed.begin(), keyed.end(),
+                       [middle](const TKeyed& text) { return text.lead < middle; }) -
+        keyed.begin());
+    std::future<void> upperPart;
+    try {
+        upperPart = std::async(std::launch::async, SortByKeys, keyed.subspan(lower),
+                               std::cref(keys), std::size_t{0});
+    } catch (const std::system_error&) {
+        SortByKeys(keyed.subspan(lower), keys, 0);
+    }
+    SortByKeys(keyed.first(lower), keys, 0);
+    if (upperPart.valid()) upperPart.get();
+}
+
 // Makes the keys of the texts keyed.size() from first into block, and their leads. A collator of
 // its own, so that two threads can each do a part.
 void MakeKeys(const TDistinctTexts& texts, std::uint32_t first, std::span<TKeyed> keyed,
@@ -158,7 +194,6 @@ void MakeKeys(const TDistinctTexts& texts, std::uint32_t first, std::span<TKeyed
 // A column of nearly distinct texts has as many keys as records, which take most of a sort to
 // make: the second half is made on another thread.
 std::vector<std::uint64_t> CollationRanks(TDistinctTexts texts) {
-    constexpr std::uint32_t kTextsWorthAThread = 20'000;
     texts.DropLookup();
     const auto count = static_cast<std::uint32_t>(texts.Count());
     std::vector<TKeyed> keyed(count);
@@ -179,7 +214,7 @@ std::vector<std::uint64_t> CollationRanks(TDistinctTexts texts) {
     MakeKeys(texts, 0, std::span(keyed).first(lowEnd), low);
     if (highHalf.valid()) highHalf.get();
     texts.Clear();
-    SortByKeys(keyed, TKeys(low, high), 0);
+    SortByKeysOnTwoThreads(keyed, TKeys(low, high));
     std::vector<std::uint64_t> rankOfText(count);
     std::uint64_t rank = 0;
     for (std::size_t place = 0; place < keyed.size(); ++place) {
