@@ -17,6 +17,13 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
     return number;
 }
 
+std::uint32_t TDistinctTexts::Add(std::string_view text) {
+    DropLookup();
+    bytes_ += text;
+    starts_.push_back(bytes_.size());
+    return static_cast<std::uint32_t>(Count() - 1);
+}
+
 void TDistinctTexts::DropLookup() {
     slots_ = {};
 }

@@ -11,8 +11,13 @@ namespace tavisto {
 // one block: a million texts cost no million allocations.
 class TDistinctTexts {
 public:
-    // The number of text; a text not met before is added.
+    // The number of text; a text not met before is added. A text that Add added more than once
+    // has the number of one of its copies.
     std::uint32_t NumberOf(std::string_view text);
+    // Adds text under a number of its own without looking for it among the texts met, even
+    // when it is one of them: for texts that rarely repeat, where looking costs more than a
+    // repeat. Drops the lookup (DropLookup).
+    std::uint32_t Add(std::string_view text);
     // Gives back the memory that finds a text's number, for a caller that from now on reads
     // texts by number only; NumberOf makes it again.
     void DropLookup();

@@ -19,7 +19,7 @@ int RecordOf(std::span<const int> recordOfRow, int row) {
 }  // namespace
 
 TSortKeys::TSortKeys(int records, const std::vector<TKind>& kinds) : records_(records) {
-    for (const TKind kind : kinds) columns_.push_back(TColumn{kind, {}, {}, false});
+    for (const TKind kind : kinds) columns_.push_back(TColumn{kind, {}, {}, true, false});
     Clear();
 }
 
@@ -28,13 +28,19 @@ void TSortKeys::Clear() {
         column.cells.clear();
         column.cells.reserve(static_cast<std::size_t>(std::max(records_, 0)));
         column.texts.Clear();
+        column.repeatsSearched = true;
         column.ranked = false;
     }
 }
 
 void TSortKeys::AppendText(int key, std::string_view bytes) {
     TColumn& column = columns_[key];
-    column.cells.push_back(column.texts.NumberOf(bytes));
+    if (column.cells.size() == kTextsToJudgeRepeats &&
+        4 * column.texts.Count() > 3 * kTextsToJudgeRepeats) {
+        column.repeatsSearched = false;
+    }
+    column.cells.push_back(column.repeatsSearched ? column.texts.NumberOf(bytes)
+                                                  : column.texts.Add(bytes));
 }
 
 void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {

@@ -14,11 +14,14 @@ namespace tavisto {
 // The keys the grid's rows are sorted by: for every record and key column, a text or a number
 // that orders as its text would. Texts order as in a German dictionary: "ä" with "a", "ß" as
 // "ss", case ignored (a collation); a log repeats its names, so each distinct text is
-// collated once. Each key column is filled in record order, one cell per record; then the rows
-// are sorted.
+// collated once. A column whose first kTextsToJudgeRepeats texts hardly repeat (a log's Kalu)
+// is no longer searched for repeats: the search would cost more than the collation it saves,
+// and a repeat collated again ranks equal all the same. Each key column is filled in record
+// order, one cell per record; then the rows are sorted.
 class TSortKeys {
 public:
     enum class TKind { Text, Number };
+    static constexpr std::size_t kTextsToJudgeRepeats = 1 << 16;
 
     TSortKeys(int records, const std::vector<TKind>& kinds);
 
@@ -43,11 +46,13 @@ public:
 private:
     struct TColumn {
         TKind kind;
-        // Every record's cell: a number plus one (0 for none), or the number of a distinct text;
-        // once the texts are ranked, the text's place in German order.
+        // Every record's cell: a number plus one (0 for none), or the number of a text (of a
+        // distinct one while repeats are searched for); once the texts are ranked, the text's
+        // place in German order.
         std::vector<std::uint64_t> cells;
         // Text columns until ranked.
         TDistinctTexts texts;
+        bool repeatsSearched = true;
         bool ranked = false;
     };
 

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void numbersInTheOrderTextsWereFirstMet();
     void manyTextsAreFoundAgainAsTheTableGrows();
     void textsAreFoundAgainAfterTheLookupWasDropped();
+    void addedTextsTakeNewNumbersEvenWhenTheyRepeat();
 };
 
 namespace {
@@ -65,6 +66,21 @@ void TestDistinctTexts::textsAreFoundAgainAfterTheLookupWasDropped() {
         QCOMPARE(texts.NumberOf(many[number]), number);
     }
     QCOMPARE(texts.Count(), many.size());
+}
+
+void TestDistinctTexts::addedTextsTakeNewNumbersEvenWhenTheyRepeat() {
+    TDistinctTexts texts;
+    QCOMPARE(texts.NumberOf("weber"), std::uint32_t{0});
+    QCOMPARE(texts.Add("becker"), std::uint32_t{1});
+    QCOMPARE(texts.Add("weber"), std::uint32_t{2});
+    QCOMPARE(texts.Add("becker"), std::uint32_t{3});
+    QCOMPARE(texts.Text(3), std::string_view("becker"));
+    // Looking up again finds one of the copies, and adds only what is new.
+    const std::uint32_t becker = texts.NumberOf("becker");
+    QVERIFY(becker == 1 || becker == 3);
+    QCOMPARE(texts.NumberOf("weber") % 2, std::uint32_t{0});
+    QCOMPARE(texts.NumberOf("koch"), std::uint32_t{4});
+    QCOMPARE(texts.Count(), std::size_t{5});
 }
 
 QTEST_APPLESS_MAIN(TestDistinctTexts)

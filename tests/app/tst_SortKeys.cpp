@@ -51,6 +51,7 @@ private Q_SLOTS:
     void numbersOrderAsAStableSortOrdersThem();
     void manyDistinctTextsOrderAsTheCollationComparesThem();
     void textsThatPartLateOrderAsTheCollationComparesThem();
+    void repeatsOfAColumnOfDistinctTextsRankEqual();
 };
 
 // "ä" with "a" and "ß" with "ss" (each right after the plain letters), case ignored, in UTF-8
@@ -237,6 +238,32 @@ void TestSortKeys::textsThatPartLateOrderAsTheCollationComparesThem() {
     for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
         QCOMPARE(keys.SortedOrder(recordOfRow, {order}), ReferenceOrder(texts, recordOfRow, order));
     }
+}
+
+// A column whose first texts are all distinct is no longer searched for repeats: texts that
+// come again after that, as they are or in another case or spelling ("ß" for "ss"), still rank
+// with the first of them.
+void TestSortKeys::repeatsOfAColumnOfDistinctTextsRankEqual() {
+    const int distinct = static_cast<int>(TSortKeys::kTextsToJudgeRepeats) + 1000;
+    const int records = distinct + 15'000;
+    std::mt19937 random(20261214);
+    std::vector<std::string> texts;
+    for (int record = 0; record < distinct; ++record) {
+        texts.push_back((record % 2 == 0 ? "Strasse " : "Kalu ") + std::to_string(record));
+    }
+    for (int record = distinct; record < records; ++record) {
+        std::string text = texts[random() % texts.size()];
+        if (random() % 3 == 0 && text.rfind("Strasse", 0) == 0) {
+            text = Utf8(u8"STRAßE") + text.substr(7);
+        }
+        texts.push_back(text);
+    }
+    TSortKeys keys(records, {TKind::Text});
+    for (const std::string& text : texts) keys.AppendText(0, text);
+    std::vector<int> recordOfRow(records);
+    std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
+    QCOMPARE(keys.SortedOrder({}, {Qt::AscendingOrder}),
+             ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 QTEST_APPLESS_MAIN(TestSortKeys)
 #include "tst_SortKeys.moc"
