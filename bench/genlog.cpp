@@ -32,7 +32,9 @@ private:
     std::uint64_t state_;
 };
 
-// "\xFC" is ü, "\xE4" ä, "\xF6" ö, "\xDF" ß, "\xC4" Ä, "\xD6" Ö in Windows-1252.
+// "\xFC" is ü, "\xE4" ä, "\xF6" ö, "\xDF" ß, "\xC4" Ä, "\xD6" Ö in Windows-1252. A literal is
+// split where a hex escape would otherwise swallow the letter after it.
+// clang-format off
 constexpr std::array<std::string_view, 10> kApplications = {
     "Kalkulation",       "Auftragsverwaltung", "Nachkalkulation", "Stammdaten",
     "Angebotserstellung", "Materialpr\xFC" "fung", "Zeiterfassung", "Berichtswesen",
@@ -48,6 +50,7 @@ constexpr std::array<std::string_view, 8> kKaluKinds = {
 constexpr std::array<std::string_view, 6> kCustomers = {
     "Stadtwerke Nord", "B\xE4" "ckerei Holm", "Autohaus S\xFC" "d", "Klinikum West",
     "\xD6lm\xFChle Reuter", "Zimmerei Ahrens"};
+// clang-format on
 
 std::string Kalu(Random& random, bool longText) {
     std::string kalu(kKaluKinds[random.Below(kKaluKinds.size())]);
@@ -95,9 +98,13 @@ int main(int argc, char* argv[]) {
     const char* path = nullptr;
     bool longTexts = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--long") == 0) longTexts = true;
-        else if (path == nullptr) path = argv[i];
-        else return Usage();
+        if (std::strcmp(argv[i], "--long") == 0) {
+            longTexts = true;
+        } else if (path == nullptr) {
+            path = argv[i];
+        } else {
+            return Usage();
+        }
     }
 
     std::FILE* out = path ? std::fopen(path, "wb") : stdout;

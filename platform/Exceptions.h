@@ -39,7 +39,7 @@ private:
 }  // namespace tavisto
 
 // Checks an internal invariant; a failure raises EAssertionFailed naming the unit.
-#define TAVISTO_ASSERT(condition, unit, text)                  \
-    do {                                                       \
+#define TAVISTO_ASSERT(condition, unit, text)                     \
+    do {                                                          \
         if (!(condition)) ::tavisto::AssertionFailed(text, unit); \
     } while (false)

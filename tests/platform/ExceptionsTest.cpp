@@ -7,7 +7,8 @@ namespace {
 
 TEST(Assertion, FailureNamesItsUnit) {
     try {
-        TAVISTO_ASSERT(1 + 1 == 3, "CsvData", "Internal data corruption in CsvRow data storage area");
+        TAVISTO_ASSERT(1 + 1 == 3, "CsvData",
+                       "Internal data corruption in CsvRow data storage area");
         FAIL() << "assertion did not fire";
     } catch (const EAssertionFailed& e) {
         EXPECT_EQ(e.Unit(), "CsvData");
