@@ -202,9 +202,10 @@ void TestSortKeys::manyDistinctTextsOrderAsTheCollationComparesThem() {
 
 // Log texts share long beginnings, so their keys agree over many bytes and part late, by a
 // letter, an accent alone ("Ö" against "O") or not at all (case, "ß" against "ss"). Among them:
-// the empty text, texts longer than most keys are, a character beyond 16 bits, a zero byte (never
-// alone: the collation ignores it, yet the comparison puts the empty text first) and
-// Windows-1252. Enough distinct texts for two threads, some used more than once.
+// the empty text, texts nearly as long as a line may be (their keys agree over thousands of
+// bytes), a character beyond 16 bits, a zero byte (never alone: the collation ignores it, yet
+// the comparison puts the empty text first) and Windows-1252. Enough distinct texts for two
+// threads, some used more than once.
 void TestSortKeys::textsThatPartLateOrderAsTheCollationComparesThem() {
     const std::vector<std::string> beginnings{"Kalkulation 50612/54 ", "kalkulation 50612/54 ",
                                               "Kalkulation 50612/5", "Auftrag 1/1 ", ""};
@@ -225,7 +226,7 @@ void TestSortKeys::textsThatPartLateOrderAsTheCollationComparesThem() {
             for (int length = static_cast<int>(random() % 12); length > 0; --length) {
                 text += pieces[random() % pieces.size()];
             }
-            if (random() % 500 == 0) text += std::string(700, 'x');
+            if (random() % 500 == 0) text += std::string(16'000, 'x');
             used.push_back(text);
         }
         keys.AppendText(0, text);
