@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -9,8 +10,9 @@ namespace tavisto {
 
 // Sorts first to last in place by the bits of numberOf(element), a std::uint64_t, from
 // shift + 7 down: one byte per level, each element moved straight to its byte's bucket (an
-// American flag sort), short ranges by insertion. Elements with equal numbers end up in no
-// particular order. Needs no memory beyond the range.
+// American flag sort), short ranges by insertion; bytes that all numbers of a range share are
+// skipped. Elements with equal numbers end up in no particular order. Needs no memory beyond
+// the range.
 template <typename T, typename NumberOf>
 void SortByNumberBytes(T* first, T* last, int shift, NumberOf numberOf) {
     constexpr std::ptrdiff_t kShort = 32;
@@ -25,6 +27,14 @@ void SortByNumberBytes(T* first, T* last, int shift, NumberOf numberOf) {
         }
         return;
     }
+    // Bytes that every number shares need no level of their own.
+    std::uint64_t differing = 0;
+    for (const T* element = first + 1; element < last; ++element) {
+        differing |= numberOf(*element) ^ numberOf(*first);
+    }
+    differing &= shift >= 56 ? ~std::uint64_t{0} : (std::uint64_t{1} << (shift + 8)) - 1;
+    if (differing == 0) return;
+    shift = static_cast<int>(std::bit_width(differing) - 1) / 8 * 8;
     const auto byteOf = [shift, &numberOf](const T& element) {
         return static_cast<std::size_t>(numberOf(element) >> shift & 0xFF);
     };
