@@ -18,6 +18,12 @@ public:
     // when it is one of them: for texts that rarely repeat, where looking costs more than a
     // repeat. Drops the lookup (DropLookup).
     std::uint32_t Add(std::string_view text);
+    // Makes room for count more texts of about bytes together, so that adding them moves none
+    // of the texts held.
+    void Reserve(std::size_t count, std::size_t bytes) {
+        starts_.reserve(starts_.size() + count);
+        bytes_.reserve(bytes_.size() + bytes);
+    }
     // Gives back the memory that finds a text's number, for a caller that from now on reads
     // texts by number only; NumberOf makes it again.
     void DropLookup();

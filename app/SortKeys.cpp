@@ -38,6 +38,12 @@ void TSortKeys::AppendText(int key, std::string_view bytes) {
     if (column.cells.size() == kTextsToJudgeRepeats &&
         4 * column.texts.Count() > 3 * kTextsToJudgeRepeats) {
         column.repeatsSearched = false;
+        // The texts to come will be about as long as those so far.
+        const auto records = static_cast<std::size_t>(std::max(records_, 0));
+        const std::size_t toCome =
+            records > kTextsToJudgeRepeats ? records - kTextsToJudgeRepeats : 0;
+        const std::size_t bytesSoFar = column.texts.BytesOf(0, column.texts.Count());
+        column.texts.Reserve(toCome, bytesSoFar / kTextsToJudgeRepeats * toCome * 9 / 8);
     }
     column.cells.push_back(column.repeatsSearched ? column.texts.NumberOf(bytes)
                                                   : column.texts.Add(bytes));
