@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/RadixSort.h"
@@ -72,9 +74,11 @@ private:
     std::vector<std::uint8_t> key_ = std::vector<std::uint8_t>(256);
 };
 
-// The sort keys of a run of texts, one after another in one block.
+// Texts whose keys make one block: the share of work the threads that make keys take in turn.
+constexpr std::uint32_t kTextsPerBlock = 1 << 15;
+
+// The sort keys of the kTextsPerBlock texts from a multiple of it, one after another.
 struct TKeyBlock {
-    std::uint32_t first = 0;
     std::string bytes;
     std::vector<std::size_t> starts;  // one per text, and the end
 };
@@ -99,19 +103,18 @@ std::uint64_t LeadOf(const char* key) {
     return lead;
 }
 
-// The keys of two blocks, the second taking over at its first text.
+// The keys of every text, block by block.
 class TKeys {
 public:
-    TKeys(const TKeyBlock& low, const TKeyBlock& high) : low_(low), high_(high) {}
+    explicit TKeys(const std::vector<TKeyBlock>& blocks) : blocks_(blocks) {}
 
     const char* KeyOf(std::uint32_t text) const {
-        const TKeyBlock& block = text < high_.first || high_.starts.empty() ? low_ : high_;
-        return block.bytes.data() + block.starts[text - block.first];
+        const TKeyBlock& block = blocks_[text / kTextsPerBlock];
+        return block.bytes.data() + block.starts[text % kTextsPerBlock];
     }
 
 private:
-    const TKeyBlock& low_;
-    const TKeyBlock& high_;
+    const std::vector<TKeyBlock>& blocks_;
 };
 
 // Sorts keyed by their keys, whose first depth bytes they share and whose next eight are in
@@ -168,13 +171,10 @@ void SortByKeysOnTwoThreads(std::span<TKeyed> keyed, const TKeys& keys) {
     if (upperPart.valid()) upperPart.get();
 }
 
-// Makes the keys of the texts keyed.size() from first into block, and their leads. A collator of
-// its own, so that two threads can each do a part.
-void MakeKeys(const TDistinctTexts& texts, std::uint32_t first, std::span<TKeyed> keyed,
-              TKeyBlock& block) {
-    TGermanCollator collator;
+// Makes the keys of the texts keyed.size() from first into block, and their leads.
+void MakeBlock(TGermanCollator& collator, const TDistinctTexts& texts, std::uint32_t first,
+               std::span<TKeyed> keyed, TKeyBlock& block) {
     const auto end = first + static_cast<std::uint32_t>(keyed.size());
-    block.first = first;
     block.starts.reserve(keyed.size() + 1);
     // Keys of Latin texts take about a byte per letter and a few more.
     block.bytes.reserve(texts.BytesOf(first, end) + 8 * keyed.size());
@@ -189,32 +189,53 @@ void MakeKeys(const TDistinctTexts& texts, std::uint32_t first, std::span<TKeyed
     }
 }
 
+// The keys of every text, and their leads in keyed, made block by block on as many threads as
+// the machine has cores for (each with a collator of its own): a thread that is slowed down
+// holds up no more than one block.
+std::vector<TKeyBlock> MakeKeys(const TDistinctTexts& texts, std::span<TKeyed> keyed) {
+    constexpr unsigned kMostThreads = 8;
+    const std::size_t blockCount = (keyed.size() + kTextsPerBlock - 1) / kTextsPerBlock;
+    std::vector<TKeyBlock> blocks(blockCount);
+    std::atomic<std::size_t> nextBlock{0};
+    const auto makeBlocks = [&] {
+        TGermanCollator collator;
+        for (std::size_t block = nextBlock++; block < blockCount; block = nextBlock++) {
+            const std::size_t first = block * kTextsPerBlock;
+            MakeBlock(
+                collator, texts, static_cast<std::uint32_t>(first),
+                keyed.subspan(first, std::min<std::size_t>(kTextsPerBlock, keyed.size() - first)),
+                blocks[block]);
+        }
+    };
+    const std::size_t threads =
+        std::min<std::size_t>({std::max(std::thread::hardware_concurrency(), 1U), kMostThreads,
+                               std::max<std::size_t>(blockCount, 1)});
+    // Declared after what they work on, so that leaving early waits for them before those go.
+    std::vector<std::future<void>> helpers;
+    for (std::size_t helper = 1; helper < threads; ++helper) {
+        try {
+            helpers.push_back(std::async(std::launch::async, makeBlocks));
+        } catch (const std::system_error&) {
+            // Fewer threads: the others take its blocks.
+            break;
+        }
+    }
+    makeBlocks();
+    for (std::future<void>& helper : helpers) helper.get();
+    return blocks;
+}
+
 }  // namespace
 
 // A column of nearly distinct texts has as many keys as records, which take most of a sort to
-// make: the second half is made on another thread.
+// make: they are made on every core.
 std::vector<std::uint64_t> CollationRanks(TDistinctTexts texts) {
     texts.DropLookup();
     const auto count = static_cast<std::uint32_t>(texts.Count());
     std::vector<TKeyed> keyed(count);
-    TKeyBlock low;
-    TKeyBlock high;
-    // Declared after what it works on, so that leaving early waits for it before those go.
-    std::future<void> highHalf;
-    const std::uint32_t half = count >= kTextsWorthAThread ? count / 2 : count;
-    if (half < count) {
-        try {
-            highHalf = std::async(std::launch::async, MakeKeys, std::cref(texts), half,
-                                  std::span(keyed).subspan(half), std::ref(high));
-        } catch (const std::system_error&) {
-            // No second thread: this one makes every key.
-        }
-    }
-    const std::uint32_t lowEnd = highHalf.valid() ? half : count;
-    MakeKeys(texts, 0, std::span(keyed).first(lowEnd), low);
-    if (highHalf.valid()) highHalf.get();
+    const std::vector<TKeyBlock> blocks = MakeKeys(texts, keyed);
     texts.Clear();
-    SortByKeysOnTwoThreads(keyed, TKeys(low, high));
+    SortByKeysOnTwoThreads(keyed, TKeys(blocks));
     std::vector<std::uint64_t> rankOfText(count);
     std::uint64_t rank = 0;
     for (std::size_t place = 0; place < keyed.size(); ++place) {
