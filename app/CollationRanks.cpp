@@ -24,9 +24,6 @@ namespace tavisto {
 
 namespace {
 
-// Fewer texts are done on one thread.
-constexpr std::uint32_t kTextsWorthAThread = 20'000;
-
 // ICU's German collation, case ignored: differences of letter (and of "ä" against "a") count,
 // of case not. Its sort keys are bytes that compare as the texts collate.
 class TGermanCollator {
@@ -145,6 +142,7 @@ void SortByKeys(std::span<TKeyed> keyed, const TKeys& keys, std::size_t depth) {
 // begin below the lead of a middle one on this thread, the others on another, so that the two
 // parts need no merging.
 void SortByKeysOnTwoThreads(std::span<TKeyed> keyed, const TKeys& keys) {
+    constexpr std::size_t kTextsWorthAThread = 20'000;
     constexpr std::size_t kSamples = 255;
     if (keyed.size() < kTextsWorthAThread) {
         SortByKeys(keyed, keys, 0);
