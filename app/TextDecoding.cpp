@@ -32,21 +32,31 @@ bool IsAscii(std::string_view bytes) {
     return true;
 }
 
+// Bytes with at least one above ASCII.
+void DecodeNonAsciiInto(std::string_view bytes, QString& text) {
+    if (IsValidUtf8(bytes)) {
+        text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } else {
+        DecodeCp1252Into(bytes, text);
+    }
+}
+
 }  // namespace
 
 QString DecodeText(std::string_view bytes) {
-    const auto size = static_cast<qsizetype>(bytes.size());
-    if (IsAscii(bytes)) return QString::fromLatin1(bytes.data(), size);
+    if (IsAscii(bytes)) {
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     QString text;
-    DecodeTextInto(bytes, text);
+    DecodeNonAsciiInto(bytes, text);
     return text;
 }
 
 void DecodeTextInto(std::string_view bytes, QString& text) {
-    if (!IsAscii(bytes) && IsValidUtf8(bytes)) {
-        text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    } else {
+    if (IsAscii(bytes)) {
         DecodeCp1252Into(bytes, text);
+    } else {
+        DecodeNonAsciiInto(bytes, text);
     }
 }
 
