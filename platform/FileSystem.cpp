@@ -1,9 +1,13 @@
 #include "platform/FileSystem.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/PosixStamp.h"
 
 namespace tavisto {
 
@@ -20,6 +24,14 @@ fs::file_status StatusOf(const std::string& name) {
     if (!IsUsableName(name)) return fs::file_status(fs::file_type::not_found);
     std::error_code error;
     return fs::status(name, error);
+}
+
+// Links followed before the name counts as a loop, as the system itself counts them.
+constexpr int kMostLinks = 40;
+
+[[noreturn]] void FailOn(const std::string& name, int error) {
+    const std::string reason = std::generic_category().message(error);
+    throw EInOutError("Cannot open file \"" + name + "\". " + reason, reason);
 }
 
 }  // namespace
@@ -49,8 +61,30 @@ std::string ExpandFileName(const std::string& name) {
 TFileStamp FileStampOf(const std::string& name) {
     struct stat status {};
     if (!IsUsableName(name) || ::stat(name.c_str(), &status) != 0) return {};
-    return {true, static_cast<unsigned long long>(status.st_size),
-            static_cast<long long>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+    return StampOfStatus(status);
+}
+
+std::string FollowLinks(const std::string& start) {
+    std::string name = start;
+    for (int hops = 0; hops <= kMostLinks; ++hops) {
+        struct stat status {};
+        if (::lstat(name.c_str(), &status) != 0) {
+            if (errno == ENOENT) return name;
+            FailOn(name, errno);
+        }
+        if (!S_ISLNK(status.st_mode)) return name;
+        std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(name.c_str(), link.data(), link.size());
+        if (length < 0) FailOn(name, errno);
+        // A link that grew since it was measured is read again.
+        if (static_cast<std::size_t>(length) >= link.size()) continue;
+        link.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = name.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+        name = link.starts_with('/') ? link : folder + "/" + link;
+    }
+    FailOn(name, ELOOP);
 }
 
 bool RemoveFile(const std::string& name) {

@@ -35,17 +35,28 @@ std::string CurrentDirectory();
 // CurrentDirectory when a relative name needs a working directory that cannot be told.
 std::string ExpandFileName(const std::string& name);
 
-// What tells whether a file changed: whether it is there, its size and its modification time.
+// What tells whether a file changed: whether it is there, which file it is (a file put in its
+// place under the same name is another), its size and its modification time.
 struct TFileStamp {
     bool Exists = false;
     unsigned long long Size = 0;
     long long ModifiedNs = 0;
+    unsigned long long Device = 0;
+    unsigned long long Inode = 0;
     bool operator==(const TFileStamp&) const = default;
+    bool SameFileAs(const TFileStamp& other) const {
+        return Exists && other.Exists && Device == other.Device && Inode == other.Inode;
+    }
 };
 
 // The stamp of the file under name (links followed); one that is not there when it cannot be
 // told.
 TFileStamp FileStampOf(const std::string& name);
+
+// The file that a chain of symbolic links under name leads to; name itself when it is no link.
+// A link to a missing file leads to that file's name. Raises EInOutError for a loop of links or
+// a link that cannot be read.
+std::string FollowLinks(const std::string& name);
 
 // Deletes the file name. Returns true when no file is under name afterwards (also when there
 // was none); a folder under name is left alone. Never raises.

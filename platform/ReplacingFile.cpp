@@ -1,25 +1,37 @@
 #include "platform/ReplacingFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <system_error>
+#include <thread>
+
+#include "platform/PosixStamp.h"
 
 namespace tavisto {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
-// Links followed before the name counts as a loop, as the system itself counts them.
-constexpr int kMostLinks = 40;
 // Room left in a file name for the temporary suffix.
 constexpr std::size_t kLongestBaseName = 200;
 // Random temporary names tried before giving up; a clash is already unlikely at the first.
 constexpr int kMostNameTries = 16;
+constexpr const char* kTemporaryMark = ".~";
+constexpr const char* kTemporaryEnd = ".tmp";
+// After the rename, a program that opened the old file just before may still be writing to it:
+// the old file is watched until it stays the same for a pause.
+constexpr auto kCarryOverPause = std::chrono::milliseconds(10);
+constexpr int kMostCarryOverPauses = 50;
 constexpr const char* kChangedMeanwhile =
     "The file was changed by another program since it was read";
 
@@ -33,39 +45,39 @@ std::string FolderOf(const std::string& name) {
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// The file that a chain of symbolic links under name leads to (name itself when it is none).
-// A link to a missing file leads to that file's name, which the write then creates.
-std::string FollowLinks(std::string name, int& error) {
-    for (int hops = 0; hops <= kMostLinks; ++hops) {
-        struct stat status {};
-        if (::lstat(name.c_str(), &status) != 0) {
-            error = errno == ENOENT ? 0 : errno;
-            return name;
-        }
-        if (!S_ISLNK(status.st_mode)) return name;
-        std::string link(static_cast<std::size_t>(status.st_size) + 1, '\0');
-        const ssize_t length = ::readlink(name.c_str(), link.data(), link.size());
-        if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
-            error = length < 0 ? errno : EAGAIN;
-            return name;
-        }
-        link.resize(static_cast<std::size_t>(length));
-        name = link.starts_with('/') ? link : FolderOf(name) + "/" + link;
-    }
-    error = ELOOP;
-    return name;
+std::size_t BaseStart(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+std::string BaseOf(const std::string& name) {
+    return name.substr(BaseStart(name), kLongestBaseName);
 }
 
 std::string TemporaryNameFor(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
-    const std::size_t baseStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string base = target.substr(baseStart, kLongestBaseName);
     std::random_device random;
     char digits[16];
     const auto end =
         std::to_chars(digits, digits + sizeof digits, std::uint64_t{random()} << 32 | random(), 16)
             .ptr;
-    return target.substr(0, baseStart) + "." + base + ".~" + std::string(digits, end) + ".tmp";
+    return target.substr(0, BaseStart(target)) + "." + BaseOf(target) + kTemporaryMark +
+           std::string(digits, end) + kTemporaryEnd;
+}
+
+// Whether name (a folder entry) is a temporary file of this kind for a file whose name begins
+// with stem.
+bool IsTemporaryOf(std::string_view name, std::string_view stem) {
+    const std::string_view end = kTemporaryEnd;
+    if (!name.starts_with('.') || !name.substr(1).starts_with(stem) || !name.ends_with(end)) {
+        return false;
+    }
+    name.remove_suffix(end.size());
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark + 2 == name.size()) return false;
+    for (const char c : name.substr(mark + 2)) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
 }
 
 unsigned ModeForNewFile() {
@@ -74,10 +86,29 @@ unsigned ModeForNewFile() {
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
+// Writes all of bytes, as far as the disk takes them; the error number, or 0.
+int WriteAll(const TFileCalls& calls, int descriptor, const char* data, std::size_t size) {
+    while (size > 0) {
+        const long written = calls.Write(descriptor, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        // A write that stores nothing without an error would loop for ever; take it for a full
+        // disk.
+        if (written <= 0) return written < 0 ? errno : ENOSPC;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int TFileCalls::CreateExclusive(const std::string& name, unsigned mode) const {
-    return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    return ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
+                  static_cast<mode_t>(mode));
+}
+
+int TFileCalls::OpenForAppending(const std::string& name) const {
+    return ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
 }
 
 long TFileCalls::Write(int descriptor, const char* data, std::size_t size) const {
@@ -110,9 +141,11 @@ const TFileCalls& SystemFileCalls() {
 }
 
 TReplacingFile::TReplacingFile(const std::string& name, const TFileCalls& calls) : calls_(calls) {
-    int error = 0;
-    target_ = FollowLinks(name, error);
-    if (error != 0) Fail(error);
+    try {
+        target_ = FollowLinks(name);
+    } catch (const EInOutError& error) {
+        throw EInOutError("Cannot write file \"" + name + "\". " + error.Reason(), error.Reason());
+    }
     struct stat status {};
     if (::stat(target_.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) Fail(EISDIR);
@@ -127,14 +160,28 @@ TReplacingFile::TReplacingFile(const std::string& name, const TFileCalls& calls)
         mode_ = ModeForNewFile();
     }
     buffer_.reserve(kBufferSize);
+    RemoveLeftoverTemporaries(FolderOf(target_), BaseOf(target_) + kTemporaryMark);
+    CreateTemporary();
+}
+
+void TReplacingFile::CreateTemporary() {
     // Nobody else may read the new contents before they carry the old file's mode.
     for (int tries = 0; descriptor_ < 0 && tries < kMostNameTries; ++tries) {
         temporary_ = TemporaryNameFor(target_);
         descriptor_ = calls_.CreateExclusive(temporary_, 0600);
         if (descriptor_ < 0 && errno != EEXIST) break;
+        if (descriptor_ < 0) continue;
+        // The lock tells a later writer that this file is not left over. One that took it for
+        // a leftover in the moment before the lock has removed it: another name is tried.
+        struct stat status {};
+        if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0 || ::fstat(descriptor_, &status) != 0 ||
+            status.st_nlink == 0) {
+            CloseTemporary();
+            errno = EEXIST;
+        }
     }
     if (descriptor_ < 0) {
-        error = errno;
+        const int error = errno;
         temporary_.clear();
         Fail(error);
     }
@@ -158,37 +205,112 @@ void TReplacingFile::Write(std::string_view bytes) {
 
 void TReplacingFile::Commit() {
     Flush();
-    TakeOverOwnerAndMode();
-    if (calls_.Sync(descriptor_) != 0) Fail(errno);
-    const int descriptor = descriptor_;
+    const int appended = OpenAppendedFile();
+    try {
+        unsigned long long position = readEnd_;
+        if (appended >= 0) position = CarryOver(appended, position);
+        TakeOverOwnerAndMode();
+        if (calls_.Sync(descriptor_) != 0) Fail(errno);
+        // Until the rename, another program may still put a file of its own in the old one's
+        // place.
+        const TFileStamp now = FileStampOf(target_);
+        if (expected_ && (appended < 0 ? now != *expected_ : !now.SameFileAs(*readStamp_))) {
+            throw EInOutError("Cannot write file \"" + target_ + "\". " + kChangedMeanwhile,
+                              kChangedMeanwhile);
+        }
+        if (calls_.Rename(temporary_, target_) != 0) Fail(errno);
+        committed_ = true;
+        if (appended >= 0) CarryOverAfterRename(appended, position);
+    } catch (...) {
+        if (appended >= 0) ::close(appended);
+        throw;
+    }
+    if (appended >= 0) ::close(appended);
+    if (::close(descriptor_) != 0) warnings_.push_back(ReasonOf(errno));
     descriptor_ = -1;
-    if (::close(descriptor) != 0) Fail(errno);
-    if (expected_ && FileStampOf(target_) != *expected_) {
+    if (calls_.SyncFolder(FolderOf(target_)) != 0) {
+        warnings_.push_back(
+            "The folder could not be synced, so the new contents may not yet be "
+            "safe from a power failure: " +
+            ReasonOf(errno));
+    }
+}
+
+// The old file, opened for reading what is appended to it, when lines are to be carried over
+// and it was only appended to since it was read; -1 otherwise. Raises as RequireUnchanged asks
+// for any other change.
+int TReplacingFile::OpenAppendedFile() {
+    if (!readStamp_) return -1;
+    const int descriptor = ::open(target_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (descriptor >= 0 && ::fstat(descriptor, &status) == 0) {
+        const TFileStamp now = StampOfStatus(status);
+        const bool rewrittenInPlace = now.Size == readEnd_ && readStamp_->Size == readEnd_ &&
+                                      now.ModifiedNs != readStamp_->ModifiedNs;
+        if (now.SameFileAs(*readStamp_) && now.Size >= readEnd_ && !rewrittenInPlace) {
+            return descriptor;
+        }
+    }
+    if (descriptor >= 0) ::close(descriptor);
+    if (expected_) {
         throw EInOutError("Cannot write file \"" + target_ + "\". " + kChangedMeanwhile,
                           kChangedMeanwhile);
     }
-    if (calls_.Rename(temporary_, target_) != 0) Fail(errno);
-    committed_ = true;
-    if (calls_.SyncFolder(FolderOf(target_)) != 0) Fail(errno);
+    return -1;
+}
+
+// Adds what the old file holds from position on, as far as it reaches now, to the new contents;
+// the position after it. What arrives meanwhile is left for the next call, so that a busy
+// logger cannot keep the writer copying for ever.
+unsigned long long TReplacingFile::CarryOver(int from, unsigned long long position) {
+    struct stat status {};
+    if (::fstat(from, &status) != 0) Fail(errno);
+    const auto end = static_cast<unsigned long long>(status.st_size);
+    while (position < end) {
+        buffer_.resize(
+            static_cast<std::size_t>(std::min<unsigned long long>(kBufferSize, end - position)));
+        const ssize_t got =
+            ::pread(from, buffer_.data(), buffer_.size(), static_cast<off_t>(position));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            buffer_.clear();
+            // A file cut meanwhile has nothing more to give.
+            if (got == 0) return position;
+            Fail(errno);
+        }
+        buffer_.resize(static_cast<std::size_t>(got));
+        Flush();
+        position += static_cast<unsigned long long>(got);
+    }
+    return position;
+}
+
+void TReplacingFile::CarryOverAfterRename(int from, unsigned long long position) {
+    try {
+        const unsigned long long synced = position;
+        for (int pause = 0; pause < kMostCarryOverPauses; ++pause) {
+            const unsigned long long before = position;
+            position = CarryOver(from, position);
+            if (pause > 0 && position == before) break;
+            std::this_thread::sleep_for(kCarryOverPause);
+        }
+        if (position != synced && calls_.Sync(descriptor_) != 0) Fail(errno);
+    } catch (const EInOutError& error) {
+        warnings_.push_back(
+            "Lines that another program appended while the file was written "
+            "could not all be carried over: " +
+            error.Reason());
+    }
 }
 
 void TReplacingFile::Flush() {
-    const char* data = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const long written = calls_.Write(descriptor_, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        // A write that stores nothing without an error would loop for ever; take it for a full
-        // disk.
-        if (written <= 0) Fail(written < 0 ? errno : ENOSPC);
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    const int error = WriteAll(calls_, descriptor_, buffer_.data(), buffer_.size());
+    if (error != 0) Fail(error);
     buffer_.clear();
 }
 
 void TReplacingFile::TakeOverOwnerAndMode() {
-    if (replacesFile_ && (owner_ != ::geteuid() || group_ != ::getegid())) {
+    if ((replacesFile_ || ownerGiven_) && (owner_ != ::geteuid() || group_ != ::getegid())) {
         // Only a privileged process may give a file away; a member of the group may still set
         // the group. Where neither is allowed, the new file is the writer's own.
         if (::fchown(descriptor_, owner_, group_) != 0) {
@@ -206,7 +328,12 @@ void TReplacingFile::CloseTemporary() {
     descriptor_ = -1;
 }
 
-void CopyFileSafely(const std::string& source, const std::string& target, const TFileCalls& calls) {
+void TReplacingFile::Fail(int error) const {
+    throw EInOutError("Cannot write file \"" + target_ + "\". " + ReasonOf(error), ReasonOf(error));
+}
+
+std::vector<std::string> CopyFileSafely(const std::string& source, const std::string& target,
+                                        const TFileCalls& calls) {
     const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (input < 0 || ::fstat(input, &status) != 0) {
@@ -215,9 +342,11 @@ void CopyFileSafely(const std::string& source, const std::string& target, const 
         throw EInOutError("Cannot open file \"" + source + "\". " + ReasonOf(error),
                           ReasonOf(error));
     }
+    std::vector<std::string> warnings;
     try {
         TReplacingFile copy(target, calls);
         copy.SetMode(status.st_mode);
+        copy.SetOwner(status.st_uid, status.st_gid);
         std::string block(kBufferSize, '\0');
         for (;;) {
             const ssize_t got = ::read(input, block.data(), block.size());
@@ -230,15 +359,61 @@ void CopyFileSafely(const std::string& source, const std::string& target, const 
             copy.Write({block.data(), static_cast<std::size_t>(got)});
         }
         copy.Commit();
+        warnings = copy.Warnings();
     } catch (...) {
         ::close(input);
         throw;
     }
     ::close(input);
+    return warnings;
 }
 
-void TReplacingFile::Fail(int error) const {
-    throw EInOutError("Cannot write file \"" + target_ + "\". " + ReasonOf(error), ReasonOf(error));
+void AppendToFile(const std::string& name, std::string_view bytes, std::string_view lineEnd,
+                  const TFileCalls& calls) {
+    std::string target;
+    try {
+        target = FollowLinks(name);
+    } catch (const EInOutError& error) {
+        throw EInOutError("Cannot write file \"" + name + "\". " + error.Reason(), error.Reason());
+    }
+    const auto fail = [&target](int error) {
+        throw EInOutError("Cannot write file \"" + target + "\". " + ReasonOf(error),
+                          ReasonOf(error));
+    };
+    const int descriptor = calls.OpenForAppending(target);
+    if (descriptor < 0) fail(errno);
+    struct stat status {};
+    char last = '\n';
+    // A file that may be appended to but not read is taken to end with a line end.
+    if (const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC); reader >= 0) {
+        if (::fstat(reader, &status) == 0 && status.st_size > 0 &&
+            ::pread(reader, &last, 1, status.st_size - 1) != 1) {
+            last = '\n';
+        }
+        ::close(reader);
+    }
+    std::string line;
+    if (last != '\n' && last != '\r') line = lineEnd;
+    line += bytes;
+    int error = WriteAll(calls, descriptor, line.data(), line.size());
+    if (error == 0 && calls.Sync(descriptor) != 0) error = errno;
+    ::close(descriptor);
+    if (error != 0) fail(error);
+}
+
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& stem) {
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsTemporaryOf(entry->d_name, stem)) continue;
+        const std::string name = folder + "/" + entry->d_name;
+        const int descriptor = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0) continue;
+        // A writer that is gone holds no lock.
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) ::unlink(name.c_str());
+        ::close(descriptor);
+    }
+    ::closedir(entries);
 }
 
 }  // namespace tavisto

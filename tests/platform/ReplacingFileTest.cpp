@@ -12,6 +12,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ReplacingFile.h"
 #include "tests/ChildProcess.h"
@@ -96,6 +97,21 @@ TEST_F(ReplacingFileTest, OwnerAndGroupStayWhereTheProcessMaySetThem) {
     ASSERT_EQ(::stat(file_.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, kNobody);
     EXPECT_EQ(status.st_gid, kNoGroup);
+}
+
+TEST_F(ReplacingFileTest, ACopyBelongsToTheOwnerOfItsSourceAndShowsNoMore) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    // A backup that root makes of a user's private log is that user's to read.
+    ASSERT_EQ(::chown(file_.c_str(), kNobody, kNoGroup), 0);
+    ::chmod(file_.c_str(), 0600);
+    const std::string copy = folder_ + "/copy.csv";
+    EXPECT_EQ(CopyFileSafely(file_, copy), std::vector<std::string>{});
+    struct stat status {};
+    ASSERT_EQ(::stat(copy.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNoGroup);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(copy), kOld);
 }
 
 TEST_F(ReplacingFileTest, ASymbolicLinkStaysALinkAndTheFileItLeadsToIsReplaced) {
@@ -211,9 +227,17 @@ TEST_F(ReplacingFileTest, AFailureBeforeTheRenameLeavesTheOldFileAndNoNewContent
     }
 }
 
-TEST_F(ReplacingFileTest, AFolderThatCannotBeSyncedIsReportedAfterTheRename) {
-    const FailingCalls calls(Step::SyncFolder, EIO);
-    EXPECT_THROW(Replace(file_, kNew, calls), EInOutError);
+TEST_F(ReplacingFileTest, AFolderThatCannotBeSyncedIsAWarningOnceTheNewFileIsInPlace) {
+    // Once renamed, the new file is the file: reporting a failure would have the caller try
+    // again and write twice.
+    const FailingCalls calls(Step::SyncFolder, EACCES);
+    TReplacingFile file(file_, calls);
+    file.Write(kNew);
+    EXPECT_NO_THROW(file.Commit());
+    ASSERT_EQ(file.Warnings().size(), 1u);
+    EXPECT_EQ(file.Warnings()[0],
+              "The folder could not be synced, so the new contents may not yet be safe from a "
+              "power failure: Permission denied");
     EXPECT_EQ(ReadBytes(file_), kNew);
     EXPECT_EQ(Names(folder_), std::set<std::string>{"log.csv"});
 }
