@@ -142,13 +142,28 @@ public:
     // when the table was created.
     const std::string& InitialDirectory() const { return initialDirectory_; }
     void SetInitialDirectory(std::string folder) { initialDirectory_ = std::move(folder); }
-    // Writing back refuses, with "Unable to write to csv file <FileName>: The file was changed by
-    // another program since it was read", when the file is no longer as the open found it (say,
-    // the program that keeps the log appended to it meanwhile). Off by default.
+    // Lines that other programs append to the file after the open read it (the suite logs all
+    // day) are carried over by every write-back, to the end of the file written. With this on,
+    // writing back also refuses, with "Unable to write to csv file <FileName>: The file was
+    // changed by another program since it was read", when the file was changed otherwise (put
+    // in another's place, cut, or rewritten) since the open found it. Off by default.
     bool WritesOnlyUnchangedFile() const { return writesOnlyUnchangedFile_; }
     void SetWritesOnlyUnchangedFile(bool value) { writesOnlyUnchangedFile_ = value; }
     // The system calls by which the table's files are written; tests put failing ones here.
     void SetFileCalls(const TFileCalls& calls) { fileCalls_ = &calls; }
+    // Told what went wrong without stopping a write: a backup that could not be made (unless
+    // BackupRequired), or a step after the new file took the old one's place
+    // (TReplacingFile::Warnings). Without it, nobody is told.
+    std::function<void(const std::string& warning)> OnWriteWarning;
+    // Whether a write-back that cannot make its backup (AutoBackupCount) refuses to write, with
+    // "Unable to back up csv file <FileName>: <reason>". Off by default: the file is written and
+    // OnWriteWarning told.
+    bool BackupRequired() const { return backupRequired_; }
+    void SetBackupRequired(bool value) { backupRequired_ = value; }
+    // Copies the table file to its next numbered backup now, as a write-back does before it
+    // writes (AutoBackupCount slots; nothing with none or without a file). Raises
+    // ECsvDataSetError "Unable to back up csv file <FileName>: <reason>". Requires: active.
+    void BackupTableFile();
     // Missing folders of a file's path are created before the file is saved under another name.
     bool CreateFolderOnSave() const { return createFolderOnSave_; }
     void SetCreateFolderOnSave(bool value) { createFolderOnSave_ = value; }
@@ -416,7 +431,9 @@ private:
     // back as them (see CsvDataReadBack.cpp).
     void CheckRowsReadBack() const;
     void WriteTableFile(const std::string& target);
-    void BackupFile(const std::string& fileName, int count) const;
+    // The reason the backup of fileName could not be made; empty when it was made.
+    std::string BackupFile(const std::string& fileName, int count) const;
+    void Warn(const std::string& warning) const;
 
     // The row list exists before the separator is assigned in the constructor.
     TCsvRows rows_;
@@ -425,8 +442,12 @@ private:
     TCsvColumns columns_;
     std::unique_ptr<TCsvStream> reader_;
     const TFileCalls* fileCalls_ = &SystemFileCalls();
-    // The table file as the open found it, and as the last write-back left it.
+    // The table file as the open found it, and as the last write-back left it; how much of it
+    // the rows came from (what lies beyond was appended by others since).
     TFileStamp fileStamp_;
+    unsigned long long fileBytesRead_ = 0;
+    // The number of the file's line after the header row, as TCsvSkippedLines counts lines.
+    std::int64_t firstDataLine_ = 1;
     std::vector<std::unique_ptr<std::byte[]>> recordBuffers_;
 
     std::string fileName_;
@@ -449,6 +470,7 @@ private:
     bool headerRowPending_ = false;
     bool createFolderOnSave_ = true;
     bool writesOnlyUnchangedFile_ = false;
+    bool backupRequired_ = false;
     bool insertBlocked_ = false;
     bool postBlocked_ = false;
     bool readOnly_ = kDefaultReadOnly;

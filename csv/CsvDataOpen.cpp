@@ -45,16 +45,15 @@ bool TCustomCsvDataSet::OpenFileForReading() {
     if (TakeReadAhead(name)) return true;
     reader_ = std::make_unique<TCsvStream>(name, TCsvStream::Mode::Read);
     fileHeaderLine_.clear();
+    firstDataLine_ = 1;
     if (hasHeaderRow_) {
-        // The header line is held to the data lines' limit while it is read.
-        const std::string_view header = reader_->ReadLine(kLongestLine);
-        if (header.size() > kLongestLine) {
-            const std::string start(header.substr(0, 40));
+        try {
+            fileHeaderLine_ = ReadHeaderLine(*reader_, firstDataLine_);
+        } catch (...) {
             ReleaseReader();
             fileOpened_ = false;
-            RaiseCsvLineTooLong(start);
+            throw;
         }
-        fileHeaderLine_ = StripLineBreaks(header);
     }
     return true;
 }
@@ -67,6 +66,7 @@ bool TCustomCsvDataSet::TakeReadAhead(const std::string& name) {
     const std::unique_ptr<TCsvReadAhead::TRead> read = readAhead->Take(fileStamp_);
     if (!read) return false;
     fileHeaderLine_ = std::move(read->HeaderLine);
+    fileBytesRead_ = read->BytesRead;
     rows_.TakeRowsOf(*read->Rows);
     skippedLines_ = read->Skipped;
     rowsReadAhead_ = true;
@@ -94,6 +94,7 @@ void TCustomCsvDataSet::OpenTable() {
         resolvedFileName_.clear();
         fileStamp_ = {};
     }
+    fileBytesRead_ = 0;
     openingTable_ = true;
     bool loading = false;
     try {
@@ -144,7 +145,8 @@ void TCustomCsvDataSet::LoadFile() {
 }
 
 void TCustomCsvDataSet::LoadRows() {
-    ReadCsvRows(*reader_, rows_, ReadSettings(), hasHeaderRow_ ? 2 : 1, skippedLines_);
+    ReadCsvRows(*reader_, rows_, ReadSettings(), firstDataLine_, skippedLines_);
+    fileBytesRead_ = reader_->BytesRead();
 }
 
 void TCustomCsvDataSet::AddLineAsRow(std::string_view line, int rowIndex) {
@@ -200,8 +202,15 @@ bool TCustomCsvDataSet::DeleteAllRows() {
     CheckBrowseMode();
     rows_.ClearRows();
     First();
-    if (savesChanges_) return RemoveFile(resolvedFileName_);
-    return !FileExists(resolvedFileName_);
+    // As a write would, the deletion goes to the file that a link leads to.
+    std::string file = resolvedFileName_;
+    try {
+        file = FollowLinks(resolvedFileName_);
+    } catch (const EInOutError&) {
+        // A loop of links leads to no file; the name itself is what there is to delete.
+    }
+    if (savesChanges_) return RemoveFile(file);
+    return !FileExists(file);
 }
 
 void TCustomCsvDataSet::EnsureFileFolder(const std::string& fileName) const {

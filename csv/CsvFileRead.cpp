@@ -29,6 +29,18 @@ void RaiseCsvLineTooLong(std::string_view line) {
     throw ECsvDataSetError("CSV string is too long: " + std::string(line.substr(0, 40)) + "...");
 }
 
+std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine) {
+    firstLine = 1;
+    // Empty lines before the header are skipped as between the rows; the header is no row.
+    while (!reader.AtEnd()) {
+        const std::string_view line = reader.ReadLine(kLongestLine);
+        if (line.size() > kLongestLine) RaiseCsvLineTooLong(line);
+        ++firstLine;
+        if (!StripLineBreaks(line).empty()) return std::string(StripLineBreaks(line));
+    }
+    return {};
+}
+
 void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
                  std::int64_t firstLine, TCsvSkippedLines& skipped) {
     // Whatever way the read ends, no memory is made ready for rows that will not come.
@@ -94,12 +106,10 @@ TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings
         read->Rows->SetSeparator(settings.Separator);
         read->Rows->SetEnquoteBackslash(settings.EnquoteBackslash);
         TCsvStream reader(fileName, TCsvStream::Mode::Read);
-        if (settings.HasHeaderRow) {
-            const std::string_view header = reader.ReadLine(kLongestLine);
-            if (header.size() > kLongestLine) RaiseCsvLineTooLong(header);
-            read->HeaderLine = StripLineBreaks(header);
-        }
-        ReadCsvRows(reader, *read->Rows, settings, settings.HasHeaderRow ? 2 : 1, read->Skipped);
+        std::int64_t firstLine = 1;
+        if (settings.HasHeaderRow) read->HeaderLine = ReadHeaderLine(reader, firstLine);
+        ReadCsvRows(reader, *read->Rows, settings, firstLine, read->Skipped);
+        read->BytesRead = reader.BytesRead();
         return read;
     };
     // A pipe or a device could block the thread or never end; only a file is read ahead.

@@ -36,6 +36,11 @@ struct TCsvSkippedLines {
 void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
                  std::int64_t firstLine, TCsvSkippedLines& skipped);
 
+// The header row: the first line of reader that is not empty, without its line breaks (empty when
+// there is none). firstLine becomes the number of the line after it. Raises as ReadCsvRows for a
+// line over the limit.
+std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine);
+
 // Raises ECsvDataSetError "CSV string is too long: " and the line's first 40 characters.
 [[noreturn]] void RaiseCsvLineTooLong(std::string_view line);
 
@@ -44,10 +49,12 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
 class TCsvReadAhead {
 public:
     struct TRead {
-        // The first line without its line breaks; empty without a header row.
+        // The header line without its line breaks; empty without a header row.
         std::string HeaderLine;
         std::unique_ptr<TCsvRows> Rows;
         TCsvSkippedLines Skipped;
+        // How many of the file's bytes the rows came from.
+        unsigned long long BytesRead = 0;
     };
 
     // Takes the file's stamp, then starts reading fileName (from the working directory, as a

@@ -175,6 +175,33 @@ std::string DequoteText(std::string_view text, bool enquoteBackslash) {
     return result;
 }
 
+bool StrayQuoteSpansLineBreak(std::string_view record, char separator) {
+    bool inQuotes = false;
+    bool openedInside = false;
+    bool atFieldStart = true;
+    for (std::size_t p = 0; p < record.size(); ++p) {
+        const char c = record[p];
+        if (inQuotes) {
+            if (c == '"' && p + 1 < record.size() && record[p + 1] == '"') {
+                ++p;
+            } else if (c == '"') {
+                inQuotes = false;
+            } else if ((c == '\r' || c == '\n') && openedInside) {
+                return true;
+            }
+        } else if (c == '"') {
+            inQuotes = true;
+            openedInside = !atFieldStart;
+            atFieldStart = false;
+        } else if (c == separator) {
+            atFieldStart = true;
+        } else if (c != ' ' && c != '\t') {
+            atFieldStart = false;
+        }
+    }
+    return false;
+}
+
 std::string_view StripLineBreaks(std::string_view text) {
     std::size_t length = text.size();
     while (length > 0 && IsLineBreak(text[length - 1])) --length;

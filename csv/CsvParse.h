@@ -50,6 +50,12 @@ std::string EnquoteText(std::string_view text, bool enquoteBackslash);
 // than two characters give the empty text.
 std::string DequoteText(std::string_view text, bool enquoteBackslash);
 
+// Whether a record, as the line reader ends records, holds a line break inside a quoted section
+// that opened within a field rather than at its start (blanks aside): a stray quote, such as an
+// inch mark, that joined lines of the file into one record. A doubled quote inside a quoted
+// section is a literal quote, as for the cut.
+bool StrayQuoteSpansLineBreak(std::string_view record, char separator);
+
 // The text without trailing CR and LF characters. A text made only of CR and LF characters (or
 // empty) is returned unchanged.
 std::string_view StripLineBreaks(std::string_view text);

@@ -160,6 +160,7 @@ void TCsvStream::FillBuffer() {
         bufferFill_ = 0;
         throw ECsvDataSetError("Can't read CSV file " + fileName_);
     }
+    bytesRead_ += bufferFill_;
     if (bufferFill_ < blockSize_) lastBlockRead_ = true;
 }
 
@@ -167,6 +168,7 @@ void TCsvStream::WriteLine(std::string_view text) {
     TAVISTO_ASSERT(writer_, "CsvData", "TCsvStream.WriteLine - not a writer");
     writer_->Write(text);
     writer_->Write("\r\n");
+    bytesWritten_ += text.size() + 2;
 }
 
 void TCsvStream::RequireUnchanged(const TFileStamp& stamp) {
@@ -174,10 +176,18 @@ void TCsvStream::RequireUnchanged(const TFileStamp& stamp) {
     writer_->RequireUnchanged(stamp);
 }
 
+void TCsvStream::CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd) {
+    TAVISTO_ASSERT(writer_, "CsvData", "TCsvStream.CarryOverAppends - not a writer");
+    writer_->CarryOverAppends(stampBeforeRead, readEnd);
+}
+
 void TCsvStream::Close() {
     file_.reset();
     // Taken out first, so that a failed commit removes the new contents at once.
-    if (const std::unique_ptr<TReplacingFile> writer = std::move(writer_)) writer->Commit();
+    if (const std::unique_ptr<TReplacingFile> writer = std::move(writer_)) {
+        writer->Commit();
+        warnings_ = writer->Warnings();
+    }
 }
 
 }  // namespace tavisto

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv/CsvParse.h"
 #include "platform/ReplacingFile.h"
@@ -71,10 +72,21 @@ public:
 
     // Close refuses to replace a file whose stamp is no longer stamp. Requires: Mode::Write.
     void RequireUnchanged(const TFileStamp& stamp);
+    // Lines appended to the file after readEnd of it was read go to the end of the new contents
+    // (TReplacingFile::CarryOverAppends). Requires: Mode::Write.
+    void CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd);
+
+    // The bytes read from the file so far: at the end, how much of the file was read.
+    unsigned long long BytesRead() const { return bytesRead_; }
+    // The bytes of the lines written so far.
+    unsigned long long BytesWritten() const { return bytesWritten_; }
 
     // A writer puts its lines in the file's place (TReplacingFile::Commit), raising as
     // WriteLine does; a reader just closes. After Close the stream accepts no further operation.
     void Close();
+    // What went wrong after a writer's new contents took the file's place
+    // (TReplacingFile::Warnings).
+    const std::vector<std::string>& Warnings() const { return warnings_; }
 
 private:
     struct FileCloser {
@@ -99,6 +111,9 @@ private:
     bool lineCut_ = false;
     EndOfLine endOfLine_;
     std::string line_;
+    unsigned long long bytesRead_ = 0;
+    unsigned long long bytesWritten_ = 0;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace tavisto

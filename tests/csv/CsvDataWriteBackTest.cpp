@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -163,34 +164,59 @@ TEST_F(WriteBack, AFileTheUserMayNotWriteIsNotReplaced) {
     EXPECT_EQ(ReadBytes(file_), old_);
 }
 
-TEST_F(WriteBack, AFileChangedSinceTheOpenIsReplacedOnlyWhenThatIsAllowed) {
+TEST_F(WriteBack, LinesAppendedSinceTheOpenAreCarriedOverByEveryWriteBack) {
     const auto table = ChangedTable(file_);
     table->SetWritesOnlyUnchangedFile(true);
     std::ofstream(file_, std::ios::binary | std::ios::app) << "late;entry\r\n";
-    try {
-        table->Close();
-        FAIL() << "replaced a file that another program changed";
-    } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "Unable to write to csv file " + file_ +
-                                       ": The file was changed by another program since it "
-                                       "was read");
-    }
-    EXPECT_EQ(ReadBytes(file_), old_ + "late;entry\r\n");
-    EXPECT_TRUE(table->Changed());
+    table->FlushToFile();
+    const std::string written = ReadBytes(file_);
+    EXPECT_EQ(written.substr(0, 13), "K;V\r\nchanged;");
+    EXPECT_TRUE(written.ends_with("row299;" + std::string(60, 'v') + "\r\nlate;entry\r\n"));
 
-    table->SetWritesOnlyUnchangedFile(false);
+    // The carried line is in the file, not in the rows: the next write-back carries it again,
+    // together with what came since.
+    std::ofstream(file_, std::ios::binary | std::ios::app) << "later;entry\r\n";
+    table->Edit();
+    table->FieldByName("K").SetAsString("twice");
+    table->Post();
     table->Close();
-    EXPECT_EQ(ReadBytes(file_).find("late;entry"), std::string::npos) << "the default replaces";
+    const std::string again = ReadBytes(file_);
+    EXPECT_EQ(again.substr(0, 11), "K;V\r\ntwice;");
+    EXPECT_TRUE(again.ends_with("v\r\nlate;entry\r\nlater;entry\r\n")) << again.substr(18000);
+}
 
-    // The table's own write-back is no change by another program.
-    const auto again = ChangedTable(file_);
-    again->SetWritesOnlyUnchangedFile(true);
-    again->FlushToFile();
-    again->Edit();
-    again->FieldByName("K").SetAsString("twice");
-    again->Post();
-    again->Close();
-    EXPECT_EQ(ReadBytes(file_).substr(0, 11), "K;V\r\ntwice;");
+TEST_F(WriteBack, AFileChangedOtherwiseSinceTheOpenIsReplacedOnlyWhenThatIsAllowed) {
+    const std::string other = "K;V\r\nother;program\r\n";
+    for (const auto& change : std::vector<std::function<void()>>{
+             // Put in the old one's place.
+             [&] {
+                 folder_.Write("other.csv", other);
+                 fs::rename(folder_.File("other.csv"), file_);
+             },
+             // Cut.
+             [&] { fs::resize_file(file_, 10); },
+         }) {
+        const auto table = ChangedTable(file_);
+        table->SetWritesOnlyUnchangedFile(true);
+        change();
+        const std::string changed = ReadBytes(file_);
+        try {
+            table->Close();
+            ADD_FAILURE() << "replaced a file that another program changed";
+        } catch (const ECsvDataSetError& error) {
+            EXPECT_EQ(error.Message(), "Unable to write to csv file " + file_ +
+                                           ": The file was changed by another program since it "
+                                           "was read");
+        }
+        EXPECT_EQ(ReadBytes(file_), changed);
+        EXPECT_TRUE(table->Changed());
+
+        table->SetWritesOnlyUnchangedFile(false);
+        table->Close();
+        EXPECT_EQ(ReadBytes(file_).substr(0, 13), "K;V\r\nchanged;") << "the default replaces";
+        EXPECT_EQ(ReadBytes(file_).find("other"), std::string::npos) << "and carries nothing over";
+        std::ofstream(file_, std::ios::binary) << old_;
+    }
 }
 
 // ---- Edits within the loader's line limit
