@@ -2,10 +2,14 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "csv/CsvConvert.h"
 #include "csv/CsvErrors.h"
+#include "csv/CsvParse.h"
 #include "db/StringFields.h"
+#include "platform/FileSystem.h"
+#include "tools/csvtableRecordLines.h"
 
 namespace tavisto::csvtable {
 namespace {
@@ -29,6 +33,14 @@ void SetFieldText(TField& field, const std::string& value) {
     }
 }
 
+// Whether the record's DATUM is a date before before. A text that is not wholly a date (trailing
+// characters, another form) is no date here, though the field reads what it can of it.
+bool IsBefore(TCsvDataSet& table, TField& datum, TDateTime before) {
+    const Variant value = datum.Value();
+    if (value.IsNull() || value.AsDateTime() >= before) return false;
+    return HasDateForm(TrimBlanks(table.FieldTextOfRow(table.CurrentRowIndex(), datum)));
+}
+
 // Closes the table, writing it back. A refused write is not tried again when the table goes.
 void WriteBack(TCsvDataSet& table) {
     try {
@@ -41,27 +53,39 @@ void WriteBack(TCsvDataSet& table) {
 
 }  // namespace
 
-void Prune(TCsvDataSet& table, const Options& options, std::ostream& out) {
+void Prune(TCsvDataSet& table, const Options& options, std::ostream& out, std::ostream& err) {
     TField& datum = table.FieldByName("DATUM");
     int deleted = 0;
+    // Records old enough, but kept because a stray quote may hide newer entries in them.
+    std::vector<int> joined;
     // Delete moves to the next record, or back to the last when the last one went, so each
-    // record is looked at once by counting them.
+    // record is looked at once by counting them; i is its number in the file.
     const int records = table.RecordCount();
     table.First();
     for (int i = 0; i < records; ++i) {
-        const Variant value = datum.Value();
-        if (!value.IsNull() && value.AsDateTime() < options.Before) {
+        if (!IsBefore(table, datum, options.Before)) {
+            table.Next();
+        } else if (StrayQuoteSpansLineBreak(table.CurrentRowText(), table.Separator())) {
+            joined.push_back(i);
+            table.Next();
+        } else {
             table.Delete();
             ++deleted;
-        } else {
-            table.Next();
+        }
+    }
+    // Told before the write: only then do the lines still lie where the table found them.
+    if (!joined.empty()) {
+        for (const LineRange& lines :
+             LinesOfRecords(table.ResolvedFileName(), table.HasHeaderRow(), joined)) {
+            err << "csvtable: kept the entry on lines " << lines.First << "-" << lines.Last
+                << ": a quote inside a field joins these lines into one entry\n";
         }
     }
     WriteBack(table);
     out << "deleted " << deleted << ", kept " << records - deleted << '\n';
 }
 
-void Append(TCsvDataSet& table, const Options& options) {
+void Append(TCsvDataSet& table, const Options& options, const TFileCalls& calls) {
     const int fields = table.Fields().Count();
     if (static_cast<int>(options.Values.size()) != fields) {
         throw UsageError("append needs one VALUE per field: " + std::to_string(fields) + ", not " +
@@ -81,7 +105,20 @@ void Append(TCsvDataSet& table, const Options& options) {
         table.SetChanged(false);
         throw;
     }
-    WriteBack(table);
+    // The entry is quoted as the table stores it, and goes to the file as the suite's own
+    // entries do: the file is not written back.
+    table.SetChanged(false);
+    const std::string& file = table.ResolvedFileName();
+    std::string line = table.RowText(-1) + "\r\n";
+    if (table.HasHeaderRow() && FileStampOf(file).Size == 0)
+        line = table.HeaderRow() + "\r\n" + line;
+    table.BackupTableFile();
+    try {
+        AppendToFile(file, line, "\r\n", calls);
+    } catch (const EInOutError& error) {
+        throw ECsvDataSetError("Unable to write to csv file " + table.FileName() + ": " +
+                               error.Reason());
+    }
 }
 
 }  // namespace tavisto::csvtable

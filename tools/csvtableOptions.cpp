@@ -42,13 +42,7 @@ bool IsOption(const std::string& word) {
 
 // "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss", naming a day that exists.
 TDateTime DateOf(const std::string& text) {
-    const std::string_view pattern = "dddd-dd-dd dd:dd:dd";
-    bool matches = text.size() == 10 || text.size() == pattern.size();
-    for (std::size_t i = 0; matches && i < text.size(); ++i) {
-        matches = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
-                                    : text[i] == pattern[i];
-    }
-    const TDateTime value = matches ? ParseDateTimeText(text) : 0;
+    const TDateTime value = HasDateForm(text) ? ParseDateTimeText(text) : 0;
     if (value <= 1.0) {
         throw UsageError("DATE must be \"yyyy-mm-dd\" or \"yyyy-mm-dd hh:nn:ss\": " + text);
     }
@@ -122,6 +116,16 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         throw UsageError("prune needs --before DATE");
     }
     return options;
+}
+
+bool HasDateForm(std::string_view text) {
+    const std::string_view pattern = "dddd-dd-dd dd:dd:dd";
+    bool matches = text.size() == 10 || text.size() == pattern.size();
+    for (std::size_t i = 0; matches && i < text.size(); ++i) {
+        matches = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                    : text[i] == pattern[i];
+    }
+    return matches;
 }
 
 }  // namespace tavisto::csvtable

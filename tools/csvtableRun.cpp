@@ -1,18 +1,38 @@
 #include "tools/csvtableRun.h"
 
+#include <chrono>
 #include <cmath>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "csv/CsvConvert.h"
 #include "csv/CsvData.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "tools/csvtableEdit.h"
 #include "tools/csvtableJson.h"
 
 namespace tavisto::csvtable {
 namespace {
+
+// How long a command waits while another of ours changes the same file.
+constexpr std::chrono::seconds kLongestWaitForTurn{30};
+
+// A program that keeps the file open for writing would go on writing into the old file once the
+// new one took its place, and lose those lines.
+void RefuseWhileHeldOpenForWriting(const std::string& fileName) {
+    const std::vector<std::string> writers = ProgramsWritingTo(fileName);
+    if (writers.empty()) return;
+    std::string names;
+    for (const std::string& writer : writers) names += (names.empty() ? "" : ", ") + writer;
+    throw std::runtime_error(fileName + " is held open for writing by " + names +
+                             "; what it writes after a prune would be lost. Prune it when that "
+                             "program has closed it.");
+}
 
 // The viewer's fields of the log table.
 void AddLogFields(TCsvDataSet& table) {
@@ -33,6 +53,8 @@ void Configure(TCsvDataSet& table, const Options& options) {
     if (ChangesTheFile(options.Action)) {
         // Every field at its defined size: a value is written whole or refused.
         table.SetAutoBackupCount(options.Backups);
+        // A backup that was asked for is made, or nothing is written.
+        table.SetBackupRequired(true);
         table.SetWritesOnlyUnchangedFile(true);
         if (!options.UniqueKey.empty()) {
             table.SetCsvKeyDef(options.UniqueKey);
@@ -111,9 +133,18 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
     if (!FileExists(options.FileName)) {
         throw EInOutError("Cannot open file \"" + options.FileName + "\". No such file");
     }
+    // Our own commands that change the file take turns; the suite's logger is not held up.
+    std::optional<TFileLock> turn;
+    if (ChangesTheFile(options.Action)) {
+        turn.emplace(options.FileName, kLongestWaitForTurn);
+        if (options.Action == Command::Prune) RefuseWhileHeldOpenForWriting(options.FileName);
+    }
     TCsvDataSet table;
     Configure(table, options);
     table.SetFileCalls(calls);
+    table.OnWriteWarning = [&err](const std::string& warning) {
+        err << "csvtable: warning: " << warning << '\n';
+    };
     table.Open();
     const TCustomCsvDataSet::TSkippedLines& skipped = table.SkippedLines();
     if (skipped.Count > 0) {
@@ -137,10 +168,10 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
             table.SaveTableAs(options.OutFile);
             break;
         case Command::Prune:
-            Prune(table, options, out);
+            Prune(table, options, out, err);
             break;
         case Command::Append:
-            Append(table, options);
+            Append(table, options, calls);
             break;
         default:
             Dump(table, out);

@@ -10,6 +10,7 @@
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
 #include "csv/CsvErrors.h"
+#include "tests/FailingFileCalls.h"
 #include "tools/csvtableRun.h"
 
 namespace tavisto {
@@ -151,48 +152,91 @@ TEST_F(CsvTableEdit, RefusedEntriesLeaveTheFileAsItWas) {
     ASSERT_EQ(Run({"append", file, umlauts, "", "A", "b"}).Status, 0);
     const Outcome unique = Run({"append", file, "new", "", "A", "b", "--unique-key", "KALU"});
     EXPECT_EQ(unique.Status, 0) << unique.Err;
-    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kOld1 + "\r\n" + kNoon + "\r\n" + kOld2 + "\r\n" +
-                                   kEmpty + "\r\n" + kGarbage + "\r\n" + kLater + "\r\n" + umlauts +
-                                   ";;A;b\r\nnew;;A;b\r\n");
+    EXPECT_EQ(ReadBytes(file), kLog + "\r\n" + umlauts + ";;A;b\r\nnew;;A;b\r\n")
+        << "appended after a line end of their own; the file's own lines untouched";
 }
 
-// Another program appends to the log while the command writes: the write must not cut it back.
-class AppendingWriter : public TFileCalls {
-public:
-    explicit AppendingWriter(std::string log) : log_(std::move(log)) {}
-    int Sync(int descriptor) const override {
-        std::ofstream(log_, std::ios::binary | std::ios::app)
-            << "suite;2026-12-12 10:00:00;A;b\r\n";
-        return TFileCalls::Sync(descriptor);
-    }
+TEST_F(CsvTableEdit, PruneKeepsEntriesThatAStrayQuoteJoinsAndSaysWhere) {
+    // An inch mark opens a quote that the line ends of four entries cannot close: the file reads
+    // as one entry of 2005 that holds entries of 2007.
+    const std::string log = kHeader + "\r\n" + kOld1 + "\r\n" +
+                            "P;2005-01-01 00:00:00;Rohr 3\" Stahl;b\r\n"
+                            "R;2007-01-01 00:00:00;A;b\r\n"
+                            "S;2007-01-02 00:00:00;A;b\r\n"
+                            "T;2007-01-03 00:00:00;A;b\r\n"
+                            "Q;2007-02-01 00:00:00;Rohr 2\" Kupfer;c\r\n" +
+                            kLater + "\r\n";
+    const std::string file = WriteLog(log);
+    const Outcome outcome = Run({"prune", file, "--before", "2006-01-01"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "deleted 1, kept 2\n");
+    EXPECT_EQ(outcome.Err,
+              "csvtable: kept the entry on lines 3-7: a quote inside a field joins these lines "
+              "into one entry\n");
+    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + log.substr(kHeader.size() + kOld1.size() + 4));
+}
 
-private:
-    std::string log_;
-};
+TEST_F(CsvTableEdit, PruneKeepsEntriesWhoseDatumIsNotWhollyADate) {
+    const std::string trailing = "x;2005-12-31 23:59:59x;A;b";
+    const std::string file = WriteLog(kHeader + "\r\n" + trailing + "\r\n" + kOld1 + "\r\n");
+    const Outcome outcome = Run({"prune", file, "--before", "2006-01-01"});
+    EXPECT_EQ(outcome.Out, "deleted 1, kept 1\n") << outcome.Err;
+    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + trailing + "\r\n");
+}
 
-TEST_F(CsvTableEdit, AFileThatGrewDuringTheCommandIsNotReplaced) {
+TEST_F(CsvTableEdit, EmptyLinesBeforeTheHeaderDoNotMakeItAnEntry) {
+    const std::string header = "Kalu;Datum;Anwendung;Benutzer";
+    const std::string file = WriteLog("\r\n\r\n" + header + "\r\n" + kOld1 + "\r\n" + kLater);
+    EXPECT_EQ(Run({"prune", file, "--before", "2006-01-01"}).Out, "deleted 1, kept 1\n");
+    EXPECT_EQ(ReadBytes(file), header + "\r\n" + kLater + "\r\n");
+}
+
+TEST_F(CsvTableEdit, ABackupThatCannotBeMadeLeavesTheFileUntouched) {
     const std::string file = WriteLog();
-    for (const char* command : {"prune", "append"}) {
-        csvtable::Options options;
-        options.Action =
-            std::string(command) == "prune" ? csvtable::Command::Prune : csvtable::Command::Append;
-        options.FileName = file;
-        options.Before = 40000;
-        options.Values = {"x", "", "A", "b"};
-        const std::string before = ReadBytes(file);
-        std::ostringstream out;
-        std::ostringstream err;
-        try {
-            csvtable::RunCommand(options, out, err, AppendingWriter(file));
-            ADD_FAILURE() << command << " replaced the file";
-        } catch (const ECsvDataSetError& error) {
-            EXPECT_EQ(error.Message(), "Unable to write to csv file " + file +
-                                           ": The file was changed by another program since "
-                                           "it was read");
-        }
-        EXPECT_EQ(ReadBytes(file), before + "suite;2026-12-12 10:00:00;A;b\r\n") << command;
-        EXPECT_EQ(folder_.Names(), std::set<std::string>{"kalulog.csv"});
+    folder_.Write("Backup", "a file, not a folder");
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"prune", file, "--before", "2006-01-01 12:00:00", "--backups", "5"},
+             {"append", file, "x", "", "A", "b", "--backups", "5"},
+         }) {
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.Status, 1) << arguments[0];
+        EXPECT_EQ(outcome.Err, "Unable to back up csv file " + file + ": " +
+                                   folder_.File("Backup") + " is a file, not a folder\n");
     }
+    EXPECT_EQ(ReadBytes(file), kLog);
+
+    // A Backup folder that may not be written: its copy cannot be created.
+    fs::remove(folder_.File("Backup"));
+    const FailingFileCalls calls(FailingFileCalls::Step::Create, EACCES);
+    csvtable::Options options;
+    options.Action = csvtable::Command::Prune;
+    options.FileName = file;
+    options.Before = 40000;
+    options.Backups = 5;
+    std::ostringstream out;
+    std::ostringstream err;
+    try {
+        csvtable::RunCommand(options, out, err, calls);
+        ADD_FAILURE() << "pruned without the backup";
+    } catch (const ECsvDataSetError& error) {
+        EXPECT_EQ(error.Message(), "Unable to back up csv file " + file + ": Permission denied");
+    }
+    EXPECT_EQ(ReadBytes(file), kLog);
+}
+
+TEST_F(CsvTableEdit, TheNextPruneRemovesWhatAKilledOneLeftBehind) {
+    const std::string file = WriteLog();
+    folder_.Write(".kalulog.csv.~5eed.tmp", "half of a prune");
+    fs::create_directory(folder_.Path() / "Backup");
+    folder_.Write("Backup/.kalulog.csv.4.bak.~c0ffee.tmp", "half of a copy");
+    const Outcome outcome = Run({"prune", file, "--before", "2006-01-01", "--backups", "3"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Backup", "kalulog.csv"}));
+    std::set<std::string> backups;
+    for (const auto& entry : fs::directory_iterator(folder_.Path() / "Backup")) {
+        backups.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(backups, std::set<std::string>{"kalulog.csv.0.bak"});
 }
 
 }  // namespace

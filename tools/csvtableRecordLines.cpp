@@ -1,0 +1,50 @@
+#include "tools/csvtableRecordLines.h"
+
+#include <string_view>
+
+#include "csv/CsvParse.h"
+#include "csv/CsvStream.h"
+
+namespace tavisto::csvtable {
+namespace {
+
+// The line breaks inside a record: CR LF, a lone CR and a lone LF each end a line.
+std::int64_t LineBreaksIn(std::string_view record) {
+    std::int64_t breaks = 0;
+    for (std::size_t p = 0; p < record.size(); ++p) {
+        if (record[p] == '\n' ||
+            (record[p] == '\r' && (p + 1 == record.size() || record[p + 1] != '\n'))) {
+            ++breaks;
+        }
+    }
+    return breaks;
+}
+
+}  // namespace
+
+std::vector<LineRange> LinesOfRecords(const std::string& fileName, bool hasHeaderRow,
+                                      const std::vector<int>& records) {
+    std::vector<LineRange> ranges;
+    TCsvStream reader(fileName, TCsvStream::Mode::Read);
+    std::int64_t line = 1;
+    bool headerRead = !hasHeaderRow;
+    int record = 0;
+    auto wanted = records.begin();
+    while (wanted != records.end() && !reader.AtEnd()) {
+        const std::string_view text = reader.ReadLine();
+        const std::int64_t last = line + LineBreaksIn(text);
+        // Empty lines, before the header row too, are no records.
+        if (!StripLineBreaks(text).empty()) {
+            if (!headerRead) {
+                headerRead = true;
+            } else if (record++ == *wanted) {
+                ranges.push_back({line, last});
+                ++wanted;
+            }
+        }
+        line = last + 1;
+    }
+    return ranges;
+}
+
+}  // namespace tavisto::csvtable
