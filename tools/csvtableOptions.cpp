@@ -49,6 +49,15 @@ TDateTime DateOf(const std::string& text) {
     return value;
 }
 
+// FIELD=VALUE, cut at the first "=".
+FieldCondition ConditionOf(const std::string& text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        throw UsageError("a condition must be FIELD=VALUE: " + text);
+    }
+    return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
 // The words after FILE that the command takes before its options; the index of the first
 // word after them.
 std::size_t ReadCommandWords(const std::vector<std::string>& arguments, Options& options) {
@@ -99,8 +108,15 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             options.EnquoteBackslash = true;
         } else if (option == "--extended-header" && options.Action == Command::Lines) {
             options.ExtendedHeader = true;
-        } else if (option == "--before" && hasValue && options.Action == Command::Prune) {
+        } else if (option == "--before" && hasValue &&
+                   (options.Action == Command::Prune || Filters(options.Action))) {
             options.Before = DateOf(arguments[++i]);
+        } else if (option == "--from" && hasValue && Filters(options.Action)) {
+            options.From = DateOf(arguments[++i]);
+        } else if ((option == "--where" || option == "--where-not") && hasValue &&
+                   Filters(options.Action)) {
+            (option == "--where" ? options.Where : options.WhereNot)
+                .push_back(ConditionOf(arguments[++i]));
         } else if (option == "--backups" && hasValue && ChangesTheFile(options.Action)) {
             options.Backups = NumberOf(arguments[++i], "N");
             if (options.Backups < 0) throw UsageError("N must not be negative");

@@ -26,6 +26,17 @@ inline bool ChangesTheFile(Command command) {
     return command == Command::Prune || command == Command::Append;
 }
 
+// Whether the command takes the conditions that choose the records it shows.
+inline bool Filters(Command command) {
+    return command == Command::Dump || command == Command::Count || command == Command::Lines;
+}
+
+// A field's text, as dump prints it, that a record must have (or must not have).
+struct FieldCondition {
+    std::string Field;
+    std::string Value;
+};
+
 struct Options {
     Command Action = Command::Help;
     std::string FileName;
@@ -42,8 +53,14 @@ struct Options {
     int Column = -1;
     // save-as: the file written.
     std::string OutFile;
-    // prune: entries before this date and time go.
+    // prune: entries before this date and time go. dump, count, lines: only entries before it
+    // (0: no such bound), and at or after From, are shown.
     TDateTime Before = 0;
+    TDateTime From = 0;
+    // dump, count, lines: the records shown have one of the Where values of each field named
+    // there, and none of the WhereNot ones.
+    std::vector<FieldCondition> Where;
+    std::vector<FieldCondition> WhereNot;
     // prune and append: backup slots (AutoBackupCount).
     int Backups = 0;
     // append: one value per field, and the key fields that must stay unique (empty: none).

@@ -14,6 +14,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "tools/csvtableEdit.h"
+#include "tools/csvtableFilter.h"
 #include "tools/csvtableJson.h"
 
 namespace tavisto::csvtable {
@@ -66,41 +67,23 @@ void Configure(TCsvDataSet& table, const Options& options) {
     if (!options.FieldsGiven) AddLogFields(table);
 }
 
-std::string JsonNumber(double value) {
-    if (!std::isfinite(value)) return "null";
-    TFormatSettings settings;
-    settings.DecimalSeparator = '.';
-    return FloatToStr(value, settings);
-}
-
 // The field's value as the grid shows it, as a JSON value.
 std::string JsonValue(const TField& field) {
-    const Variant value = field.Value();
-    if (value.IsNull()) return "null";
+    if (field.Value().IsNull()) return "null";
     switch (field.DataType()) {
         case ftBoolean:
-            return value.AsBoolean() ? "true" : "false";
         case ftSmallint:
         case ftInteger:
         case ftWord:
-            return std::to_string(value.AsInt64());
         case ftFloat:
         case ftCurrency:
-            return JsonNumber(value.AsFloat());
-        case ftDateTime:
-            return JsonString(FormatCsvDateTime(value.AsDateTime()));
-        case ftDate:
-            return JsonString(FormatCsvDate(value.AsDateTime()));
-        case ftTime:
-            return JsonString(FormatCsvTime(value.AsDateTime()));
-        case ftWideString:
-            return JsonString(value.AsString());
+            return FieldText(field);
         default:
-            return JsonString(DisplayUtf8(value.AsString()));
+            return JsonString(FieldText(field));
     }
 }
 
-void Dump(TCsvDataSet& table, std::ostream& out) {
+void Dump(TCsvDataSet& table, const RecordFilter& filter, std::ostream& out) {
     std::string line = "[";
     for (int i = 0; i < table.FieldDefs().Count(); ++i) {
         if (i > 0) line += ',';
@@ -108,6 +91,7 @@ void Dump(TCsvDataSet& table, std::ostream& out) {
     }
     out << line << "]\n";
     for (table.First(); !table.Eof(); table.Next()) {
+        if (!filter.Passes()) continue;
         line = "[";
         for (int i = 0; i < table.FieldDefs().Count(); ++i) {
             if (i > 0) line += ',';
@@ -117,12 +101,26 @@ void Dump(TCsvDataSet& table, std::ostream& out) {
     }
 }
 
-void PrintLines(TCsvDataSet& table, const Options& options, std::ostream& out) {
+int Count(TCsvDataSet& table, const RecordFilter& filter) {
+    if (filter.ChoosesAll()) return table.RecordCount();
+    int count = 0;
+    for (table.First(); !table.Eof(); table.Next()) count += filter.Passes() ? 1 : 0;
+    return count;
+}
+
+void PrintLines(TCsvDataSet& table, const Options& options, const RecordFilter& filter,
+                std::ostream& out) {
     // Set only now: the file is read as the viewer reads it, whatever its header says.
     table.SetExtendedHeaderInfo(options.ExtendedHeader);
     TStringList lines;
     table.WriteRowsToLines(lines);
-    for (int i = 0; i < lines.Count(); ++i) out << JsonString(DisplayUtf8(lines[i])) << '\n';
+    const int header = table.HasHeaderRow() ? 1 : 0;
+    if (header == 1) out << JsonString(DisplayUtf8(lines[0])) << '\n';
+    for (table.First(); !table.Eof(); table.Next()) {
+        if (filter.Passes()) {
+            out << JsonString(DisplayUtf8(lines[header + table.CurrentRowIndex()])) << '\n';
+        }
+    }
 }
 
 }  // namespace
@@ -153,10 +151,10 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
     }
     switch (options.Action) {
         case Command::Count:
-            out << table.RecordCount() << '\n';
+            out << Count(table, RecordFilter(table, options)) << '\n';
             break;
         case Command::Lines:
-            PrintLines(table, options, out);
+            PrintLines(table, options, RecordFilter(table, options), out);
             break;
         case Command::Row:
             out << JsonString(DisplayUtf8(
@@ -174,7 +172,7 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
             Append(table, options, calls);
             break;
         default:
-            Dump(table, out);
+            Dump(table, RecordFilter(table, options), out);
     }
 }
 

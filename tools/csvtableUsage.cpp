@@ -3,9 +3,9 @@
 namespace tavisto::csvtable {
 
 const char* const kUsage =
-    "usage: csvtable dump FILE [options]\n"
-    "       csvtable count FILE [options]\n"
-    "       csvtable lines FILE [options] [--extended-header]\n"
+    "usage: csvtable dump FILE [conditions] [options]\n"
+    "       csvtable count FILE [conditions] [options]\n"
+    "       csvtable lines FILE [conditions] [options] [--extended-header]\n"
     "       csvtable row FILE INDEX [COLUMN] [options]\n"
     "       csvtable save-as FILE OUT [options]\n"
     "       csvtable prune FILE --before DATE [--backups N] [options]\n"
@@ -50,6 +50,18 @@ const char* const kUsage =
     "command waits up to 30 seconds for its turn. Temporary files that an earlier prune left\n"
     "when it was stopped are removed.\n"
     "\n"
+    "conditions (dump, count and lines show only the records that meet them all):\n"
+    "  --where FIELD=VALUE       the field's text is VALUE; repeated for one field, one of the\n"
+    "                            VALUEs will do, and the conditions of different fields must\n"
+    "                            all hold\n"
+    "  --where-not FIELD=VALUE   the field's text is not VALUE\n"
+    "  --from DATE               DATUM is DATE or later\n"
+    "  --before DATE             DATUM is earlier than DATE\n"
+    "VALUE is compared exactly with the field's text as dump prints it (UTF-8, whatever the\n"
+    "file's encoding; a date as \"yyyy-mm-dd hh:nn:ss\"; no value as the empty text). FIELD is\n"
+    "a field name in any case. DATE is \"yyyy-mm-dd\" or \"yyyy-mm-dd hh:nn:ss\"; an entry\n"
+    "without a date passes only when neither --from nor --before is given.\n"
+    "\n"
     "options (the defaults are the viewer's log table):\n"
     "  --fields DEF        field definitions (default \"KALU:$255;DATUM:@;ANWENDUNG:$255;"
     "BENUTZER:$255\",\n"
@@ -73,6 +85,6 @@ const char* const kUsage =
     "holds the change, and running the command again would make it twice), 1 the table could\n"
     "not be read or written, the entry or the backup was refused, or another program holds\n"
     "FILE open for writing (the message is on stderr; FILE is then left as it was), 2 the\n"
-    "command line was not understood.\n";
+    "command line was not understood (also an unknown FIELD or a bad DATE).\n";
 
 }  // namespace tavisto::csvtable

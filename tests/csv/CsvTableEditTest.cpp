@@ -100,7 +100,12 @@ TEST_F(CsvTableEdit, CommandLinesThatCannotBeCarriedOutChangeNothing) {
              {"prune", file, "--before", "2006-01-01", "--backups", "-1"},
              {"append", file},
              {"append", file, "only", "two"},
-             {"dump", file, "--before", "2006-01-01"},
+             {"row", file, "0", "--before", "2006-01-01"},
+             {"dump", file, "--where", "KALU"},
+             {"count", file, "--from", "2006-01-32"},
+             {"count", file, "--where", "NOFIELD=x"},
+             {"dump", file, "--before", "2006-01-01", "--fields", "K:$20;V:$20"},
+             {"append", file, "x", "", "A", "b", "--where", "KALU=x"},
              // Skipped lines would be dropped from the file written back.
              {"prune", file, "--before", "2006-01-01", "--skip-bad-lines"},
          }) {

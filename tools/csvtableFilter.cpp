@@ -1,0 +1,89 @@
+#include "tools/csvtableFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "csv/CsvConvert.h"
+#include "tools/csvtableJson.h"
+
+namespace tavisto::csvtable {
+namespace {
+
+const TField& FieldNamed(TCsvDataSet& table, const std::string& name) {
+    const TField* field = table.FindField(name);
+    if (field == nullptr) throw UsageError("unknown field: " + name);
+    return *field;
+}
+
+std::string NumberText(double value) {
+    if (!std::isfinite(value)) return "null";
+    TFormatSettings settings;
+    settings.DecimalSeparator = '.';
+    return FloatToStr(value, settings);
+}
+
+}  // namespace
+
+std::string FieldText(const TField& field) {
+    const Variant value = field.Value();
+    if (value.IsNull()) return {};
+    switch (field.DataType()) {
+        case ftBoolean:
+            return value.AsBoolean() ? "true" : "false";
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+            return std::to_string(value.AsInt64());
+        case ftFloat:
+        case ftCurrency:
+            return NumberText(value.AsFloat());
+        case ftDateTime:
+            return FormatCsvDateTime(value.AsDateTime());
+        case ftDate:
+            return FormatCsvDate(value.AsDateTime());
+        case ftTime:
+            return FormatCsvTime(value.AsDateTime());
+        case ftWideString:
+            return value.AsString();
+        default:
+            return DisplayUtf8(value.AsString());
+    }
+}
+
+RecordFilter::RecordFilter(TCsvDataSet& table, const Options& options)
+    : from_(options.From), before_(options.Before) {
+    for (const FieldCondition& condition : options.Where) {
+        const TField* field = &FieldNamed(table, condition.Field);
+        const auto same = [field](const Alternatives& a) { return a.Field == field; };
+        if (const auto found = std::find_if(where_.begin(), where_.end(), same);
+            found != where_.end()) {
+            found->Values.push_back(condition.Value);
+        } else {
+            where_.push_back({field, {condition.Value}});
+        }
+    }
+    for (const FieldCondition& condition : options.WhereNot) {
+        whereNot_.push_back({&FieldNamed(table, condition.Field), condition.Value});
+    }
+    if (from_ != 0 || before_ != 0) datum_ = &FieldNamed(table, "DATUM");
+}
+
+bool RecordFilter::Passes() const {
+    for (const Alternatives& alternatives : where_) {
+        const std::string text = FieldText(*alternatives.Field);
+        if (std::find(alternatives.Values.begin(), alternatives.Values.end(), text) ==
+            alternatives.Values.end()) {
+            return false;
+        }
+    }
+    for (const Exclusion& exclusion : whereNot_) {
+        if (FieldText(*exclusion.Field) == exclusion.Value) return false;
+    }
+    if (datum_ == nullptr) return true;
+    const Variant value = datum_->Value();
+    if (value.IsNull()) return false;
+    const TDateTime date = value.AsDateTime();
+    return (from_ == 0 || date >= from_) && (before_ == 0 || date < before_);
+}
+
+}  // namespace tavisto::csvtable

@@ -1,0 +1,47 @@
+#pragma once
+
+// The records that dump, count and lines show, as the command line chooses them.
+
+#include <string>
+#include <vector>
+
+#include "csv/CsvData.h"
+#include "tools/csvtableOptions.h"
+
+namespace tavisto::csvtable {
+
+// The field's text as dump prints it, in UTF-8; the empty text for no value.
+std::string FieldText(const TField& field);
+
+class RecordFilter {
+public:
+    // The conditions of options on table's fields. Raises UsageError for a field the table does
+    // not have, and for a date bound without a DATUM field. Requires: the table open.
+    RecordFilter(TCsvDataSet& table, const Options& options);
+
+    // Whether the current record passes: for each field of the Where conditions it has one of
+    // their values, it has none of the WhereNot values, and its DATUM lies in [From, Before),
+    // where a record without a date passes only when neither bound is given.
+    bool Passes() const;
+
+    // Whether every record passes: no condition was given.
+    bool ChoosesAll() const { return where_.empty() && whereNot_.empty() && datum_ == nullptr; }
+
+private:
+    struct Alternatives {
+        const TField* Field;
+        std::vector<std::string> Values;
+    };
+    struct Exclusion {
+        const TField* Field;
+        std::string Value;
+    };
+
+    std::vector<Alternatives> where_;
+    std::vector<Exclusion> whereNot_;
+    const TField* datum_ = nullptr;
+    TDateTime from_ = 0;
+    TDateTime before_ = 0;
+};
+
+}  // namespace tavisto::csvtable
