@@ -24,6 +24,7 @@ Command CommandOf(const std::string& word) {
     if (word == "save-as") return Command::SaveAs;
     if (word == "prune") return Command::Prune;
     if (word == "append") return Command::Append;
+    if (word == "stats") return Command::Stats;
     throw UsageError("unknown command: " + word);
 }
 
@@ -56,6 +57,25 @@ FieldCondition ConditionOf(const std::string& text) {
         throw UsageError("a condition must be FIELD=VALUE: " + text);
     }
     return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+// FIELD[,FIELD...], none of them empty.
+std::vector<std::string> FieldsOf(const std::string& text) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = text.find(',', start);
+        fields.push_back(text.substr(start, comma - start));
+        if (fields.back().empty()) throw UsageError("--by takes FIELD[,FIELD...]: " + text);
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+Options::Period PeriodOf(const std::string& text) {
+    if (text == "day") return Options::Period::Day;
+    if (text == "month") return Options::Period::Month;
+    if (text == "year") return Options::Period::Year;
+    throw UsageError("--per takes day, month or year: " + text);
 }
 
 // The words after FILE that the command takes before its options; the index of the first
@@ -111,6 +131,10 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         } else if (option == "--before" && hasValue &&
                    (options.Action == Command::Prune || Filters(options.Action))) {
             options.Before = DateOf(arguments[++i]);
+        } else if (option == "--by" && hasValue && options.Action == Command::Stats) {
+            options.By = FieldsOf(arguments[++i]);
+        } else if (option == "--per" && hasValue && options.Action == Command::Stats) {
+            options.Per = PeriodOf(arguments[++i]);
         } else if (option == "--from" && hasValue && Filters(options.Action)) {
             options.From = DateOf(arguments[++i]);
         } else if ((option == "--where" || option == "--where-not") && hasValue &&
@@ -130,6 +154,9 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
     }
     if (options.Action == Command::Prune && options.Before == 0) {
         throw UsageError("prune needs --before DATE");
+    }
+    if (options.Action == Command::Stats && options.By.empty()) {
+        throw UsageError("stats needs --by FIELD");
     }
     return options;
 }

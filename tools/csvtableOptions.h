@@ -19,7 +19,7 @@ inline constexpr int kLogKaluFieldSize = 80;
 
 extern const char* const kUsage;
 
-enum class Command { Help, Dump, Count, Lines, Row, SaveAs, Prune, Append };
+enum class Command { Help, Dump, Count, Lines, Row, SaveAs, Prune, Append, Stats };
 
 // Whether the command writes the table file back.
 inline bool ChangesTheFile(Command command) {
@@ -28,7 +28,8 @@ inline bool ChangesTheFile(Command command) {
 
 // Whether the command takes the conditions that choose the records it shows.
 inline bool Filters(Command command) {
-    return command == Command::Dump || command == Command::Count || command == Command::Lines;
+    return command == Command::Dump || command == Command::Count || command == Command::Lines ||
+           command == Command::Stats;
 }
 
 // A field's text, as dump prints it, that a record must have (or must not have).
@@ -61,6 +62,10 @@ struct Options {
     // there, and none of the WhereNot ones.
     std::vector<FieldCondition> Where;
     std::vector<FieldCondition> WhereNot;
+    // stats: the fields whose values make the groups, in the order given, and the period of
+    // DATUM that parts them too.
+    std::vector<std::string> By;
+    enum class Period { None, Day, Month, Year } Per = Period::None;
     // prune and append: backup slots (AutoBackupCount).
     int Backups = 0;
     // append: one value per field, and the key fields that must stay unique (empty: none).

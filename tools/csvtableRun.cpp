@@ -16,6 +16,7 @@
 #include "tools/csvtableEdit.h"
 #include "tools/csvtableFilter.h"
 #include "tools/csvtableJson.h"
+#include "tools/csvtableStats.h"
 
 namespace tavisto::csvtable {
 namespace {
@@ -170,6 +171,9 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
             break;
         case Command::Append:
             Append(table, options, calls);
+            break;
+        case Command::Stats:
+            PrintStats(table, options, RecordFilter(table, options), out);
             break;
         default:
             Dump(table, RecordFilter(table, options), out);
