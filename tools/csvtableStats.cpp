@@ -1,12 +1,19 @@
 #include "tools/csvtableStats.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "csv/CsvConvert.h"
+#include "db/DateTimeFields.h"
+#include "db/StringFields.h"
 #include "db/Utf16.h"
 #include "platform/GermanCollation.h"
 #include "tools/csvtableJson.h"
@@ -14,13 +21,29 @@
 namespace tavisto::csvtable {
 namespace {
 
-// Groups are kept under their texts joined by this byte, which no text of a field holds.
-constexpr char kJoin = '\0';
+// One part of the groups' key: a number per record, and the text each number stands for.
+struct KeyColumn {
+    std::vector<std::uint32_t> ids;
+    std::vector<std::string> texts;
+};
 
-struct Group {
-    std::vector<std::string> texts;  // the period first when there is one
-    long long count = 0;
-    std::vector<std::string> keys;  // the sort keys of the field values
+// Numbers texts in the order they first come.
+class TextNumbers {
+public:
+    explicit TextNumbers(KeyColumn& column) : column_(column) {}
+    // The number of text, which is new when the text is.
+    std::uint32_t Number(std::string_view text) {
+        const auto [found, added] =
+            numbers_.try_emplace(std::string(text), static_cast<std::uint32_t>(numbers_.size()));
+        if (added) column_.texts.push_back(found->first);
+        return found->second;
+    }
+    // Numbers the next record's text.
+    void Add(std::string_view text) { column_.ids.push_back(Number(text)); }
+
+private:
+    KeyColumn& column_;
+    std::unordered_map<std::string, std::uint32_t> numbers_;
 };
 
 std::size_t PeriodLength(Options::Period period) {
@@ -34,15 +57,66 @@ std::size_t PeriodLength(Options::Period period) {
     }
 }
 
-std::vector<std::string> Split(const std::string& joined) {
-    std::vector<std::string> texts;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = joined.find(kJoin, start);
-        texts.push_back(joined.substr(start, end - start));
-        if (end == std::string::npos) return texts;
-        start = end + 1;
+// The texts of field as dump prints them. A plain text field is read in one pass over the
+// engine's storage, each distinct text decoded once; other fields record by record.
+KeyColumn ReadTexts(TCsvDataSet& table, const TField& field) {
+    KeyColumn column;
+    TextNumbers numbers(column);
+    const bool plainText = typeid(field) == typeid(TStringField);
+    if (!plainText || !table.ReadFieldOfEveryRecord(field, [&](const char*, const void* value) {
+            numbers.Add(value != nullptr ? static_cast<const char*>(value) : "");
+        })) {
+        column = {};
+        for (table.First(); !table.Eof(); table.Next()) numbers.Add(FieldText(field));
+        return column;
     }
+    for (std::string& text : column.texts) text = DisplayUtf8(text);
+    return column;
 }
+
+// The periods of DATUM ("" without a date). A date-time field is read in one pass by its day;
+// another record by record.
+KeyColumn ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period period) {
+    KeyColumn column;
+    TextNumbers numbers(column);
+    const std::size_t length = PeriodLength(period);
+    const auto periodOf = [length](TDateTime date) {
+        return FormatCsvDate(date).substr(0, length);
+    };
+    // Days from the start of year 1, as the buffer form counts them; -1 for no date.
+    std::vector<std::int64_t> days;
+    const bool dateTime = typeid(datum) == typeid(TDateTimeField);
+    if (!dateTime || !table.ReadFieldOfEveryRecord(datum, [&](const char*, const void* value) {
+            double milliseconds = 0;
+            if (value != nullptr) std::memcpy(&milliseconds, value, sizeof milliseconds);
+            days.push_back(value == nullptr ? -1
+                                            : static_cast<std::int64_t>(
+                                                  std::floor(milliseconds / kMSecsPerDay)));
+        })) {
+        for (table.First(); !table.Eof(); table.Next()) {
+            const Variant value = datum.Value();
+            numbers.Add(value.IsNull() ? std::string() : periodOf(value.AsDateTime()));
+        }
+        return column;
+    }
+    std::unordered_map<std::int64_t, std::uint32_t> numberOfDay;
+    for (const std::int64_t day : days) {
+        auto found = numberOfDay.find(day);
+        if (found == numberOfDay.end()) {
+            const std::string text =
+                day < 0 ? std::string() : periodOf(static_cast<double>(day - kDateDelta));
+            found = numberOfDay.emplace(day, numbers.Number(text)).first;
+        }
+        column.ids.push_back(found->second);
+    }
+    return column;
+}
+
+struct Group {
+    std::vector<std::string> texts;  // the period first when there is one
+    std::vector<std::string> keys;   // the sort keys of the field values
+    long long count = 0;
+};
 
 // Period, then count (largest first), then the values in German order; texts that collate
 // alike keep their bytes' order, so that the output is the same at every run.
@@ -51,6 +125,41 @@ bool ComesBefore(const Group& a, const Group& b, bool hasPeriod) {
     if (a.count != b.count) return a.count > b.count;
     if (a.keys != b.keys) return a.keys < b.keys;
     return a.texts < b.texts;
+}
+
+// The groups of the records that pass: each is a combination of one id of each column.
+std::vector<Group> Count(const std::vector<KeyColumn>& columns, const std::vector<bool>& passes) {
+    const std::size_t records = columns.front().ids.size();
+    std::unordered_map<std::uint64_t, std::uint32_t> groupOf;
+    std::vector<std::uint32_t> group(records, 0);
+    // Each group is an earlier group (of the columns before) and an id of the next column.
+    std::vector<std::vector<std::uint32_t>> parts(1);
+    for (const KeyColumn& column : columns) {
+        groupOf.clear();
+        std::vector<std::vector<std::uint32_t>> next;
+        for (std::size_t record = 0; record < records; ++record) {
+            const std::uint64_t pair = std::uint64_t{group[record]} << 32 | column.ids[record];
+            const auto [found, added] =
+                groupOf.try_emplace(pair, static_cast<std::uint32_t>(next.size()));
+            if (added) {
+                next.push_back(parts[group[record]]);
+                next.back().push_back(column.ids[record]);
+            }
+            group[record] = found->second;
+        }
+        parts = std::move(next);
+    }
+    std::vector<Group> groups(parts.size());
+    for (std::size_t record = 0; record < records; ++record) {
+        if (passes.empty() || passes[record]) ++groups[group[record]].count;
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            groups[g].texts.push_back(columns[c].texts[parts[g][c]]);
+        }
+    }
+    std::erase_if(groups, [](const Group& g) { return g.count == 0; });
+    return groups;
 }
 
 }  // namespace
@@ -67,33 +176,20 @@ void PrintStats(TCsvDataSet& table, const Options& options, const RecordFilter& 
     const TField* datum = hasPeriod ? table.FindField("DATUM") : nullptr;
     if (hasPeriod && datum == nullptr) throw UsageError("unknown field: DATUM");
 
-    std::unordered_map<std::string, long long> counts;
-    std::string joined;
-    for (table.First(); !table.Eof(); table.Next()) {
-        if (!filter.Passes()) continue;
-        joined.clear();
-        if (hasPeriod) {
-            const Variant date = datum->Value();
-            if (!date.IsNull()) {
-                joined = FormatCsvDate(date.AsDateTime()).substr(0, PeriodLength(options.Per));
-            }
-        }
-        for (const TField* field : fields) {
-            if (hasPeriod || field != fields.front()) joined += kJoin;
-            joined += FieldText(*field);
-        }
-        ++counts[joined];
+    std::vector<bool> passes;
+    if (!filter.ChoosesAll()) {
+        for (table.First(); !table.Eof(); table.Next()) passes.push_back(filter.Passes());
     }
+    std::vector<KeyColumn> columns;
+    if (hasPeriod) columns.push_back(ReadPeriods(table, *datum, options.Per));
+    for (const TField* field : fields) columns.push_back(ReadTexts(table, *field));
 
+    std::vector<Group> groups = Count(columns, passes);
     TGermanCollation collation;
-    std::vector<Group> groups;
-    groups.reserve(counts.size());
-    for (const auto& [texts, count] : counts) {
-        Group group{Split(texts), count, {}};
+    for (Group& group : groups) {
         for (std::size_t i = hasPeriod ? 1 : 0; i < group.texts.size(); ++i) {
             collation.AppendKey(Utf8ToUtf16(group.texts[i]), group.keys.emplace_back());
         }
-        groups.push_back(std::move(group));
     }
     std::sort(groups.begin(), groups.end(),
               [hasPeriod](const Group& a, const Group& b) { return ComesBefore(a, b, hasPeriod); });

@@ -58,6 +58,11 @@ TEST_F(CsvTableStats, GroupsComeByPeriodThenCountThenGermanOrder) {
               "[\"2006\",\"Zeiterfassung\",3]\n"
               "[\"2006\",\"Abrechnung\",1]\n"
               "[\"2007\",\"Abrechnung\",2]\n");
+    // A field that is no plain text is read record by record.
+    EXPECT_EQ(Stats({"--by", "DATUM", "--where", "BENUTZER=Adam"}),
+              "[\"\",1]\n"
+              "[\"2006-02-01 08:00:00\",1]\n"
+              "[\"2006-02-03 09:00:00\",1]\n");
     EXPECT_EQ(Stats({"--by", "ANWENDUNG", "--per", "day", "--from", "2006-02-01", "--where-not",
                      "BENUTZER=Adam"}),
               "[\"2006-02-01\",\"Zeiterfassung\",1]\n"
