@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# A look at the Windows build under Wine (scripts/windows.sh --smoke): installs the installer
+# silently into a fresh Wine prefix, puts the sample log into that prefix's roaming folder, starts
+# the viewer from the Start-menu's folder on a virtual desktop (scripts/desktop.sh), copies the
+# last entry with Ctrl+End, Ctrl+C, checks it through the X clipboard, and writes
+# docs/screenshot-windows.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sample="examples/config/Orlesk/Tavisto 2006"
+out=docs/screenshot-windows.png
+
+fail() { echo "windows-smoke.sh: $*" >&2; exit 1; }
+
+if [ "${1:-}" != --on-desktop ]; then
+    TMPDIR=/var/tmp scripts/deps.sh wine wine64 xdotool xclip imagemagick
+    setup=$(find build-windows -maxdepth 1 -name 'TavistoLogFileViewer-*-win64-setup.exe' |
+        head -n 1)
+    [ -n "$setup" ] || fail "no installer in build-windows/: run scripts/windows.sh first"
+    exec scripts/desktop.sh 1024x768 "$0" --on-desktop "$setup"
+fi
+setup=$2
+
+export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/tavisto/wine-smoke" WINEARCH=win64
+export WINEDEBUG=-all
+rm -rf "$WINEPREFIX"
+started=$SECONDS
+# No Mono or Gecko: wineboot would ask on the desktop to download them.
+WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot --init >/dev/null 2>&1
+# One server for the whole run, so that each program starts at once; ended on the way out.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+# A crashing program ends instead of waiting on a dialog.
+wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+echo "windows-smoke.sh: fresh prefix in $((SECONDS - started)) s"
+
+timeout 120 wine "$setup" /S
+folder='C:\Program Files\Tavisto LogFileViewer'
+[ -f "$(winepath -u "$folder\\TavistoLogFileViewer.exe")" ] || fail "the installer left no viewer"
+[ -f "$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tavisto Logfile.lnk')" ] ||
+    fail "the installer left no Start-menu entry"
+roaming=$(winepath -u "$(timeout 30 wine cmd /c echo '%APPDATA%' | tr -d '\r')")
+mkdir -p "$roaming/Orlesk/Tavisto 2006"
+cp "$sample/kalulog.csv" "$roaming/Orlesk/Tavisto 2006/"
+
+launched=$(date +%s%N)
+timeout 120 wine "$folder\\TavistoLogFileViewer.exe" &
+window=$(timeout 60 xdotool search --sync --name '^Tavisto Logile$' | head -n 1)
+[ -n "$window" ] || fail "the viewer showed no window"
+echo "windows-smoke.sh: window shown $((($(date +%s%N) - launched) / 1000000)) ms after the start"
+# The grid reads and paints its first page after the window is mapped.
+sleep 3
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers ctrl+End
+sleep 1
+xdotool key --clearmodifiers ctrl+c
+sleep 1
+
+# The last entry as the file holds it: the grid shows its first and last fields as they are.
+last=$(iconv -f CP1252 -t UTF-8 "$sample/kalulog.csv" | tr -d '\r' | tail -n 1)
+copied=$(timeout 10 xclip -o -selection clipboard)
+[[ $copied == "${last%%;*}"$'\t'*$'\t'"${last##*;}" ]] ||
+    fail "the clipboard holds \"$copied\", not the last entry \"$last\""
+echo "windows-smoke.sh: copied the last entry: $copied"
+
+import -window "$window" -frame "$out.tmp.png"
+convert "$out.tmp.png" -strip -define png:compression-level=9 "$out"
+rm -f "$out.tmp.png"
+echo "windows-smoke.sh: $out; passed in $((SECONDS - started)) s"
