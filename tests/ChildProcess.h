@@ -1,8 +1,10 @@
 #pragma once
 
 // Runs part of a test in a forked child, for what must not touch the test process itself: a
-// limit on the size of files (a full disk), or another user (permissions that root ignores).
+// limit on the size of files (a full disk), another user (permissions that root ignores), or
+// another program at the same file.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -11,6 +13,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace tavisto::childprocess {
 
@@ -54,5 +57,39 @@ inline bool BecomeOrdinaryUser() {
     if (::geteuid() != 0) return true;
     return ::setgroups(0, nullptr) == 0 && ::setgid(kNoGroup) == 0 && ::setuid(kNobody) == 0;
 }
+
+// Another program that holds a file open, with the flags of open(2), until this one ends.
+class HeldOpenFile {
+public:
+    HeldOpenFile(const std::string& file, int flags) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        process_ = ::fork();
+        if (process_ == 0) {
+            const int descriptor = ::open(file.c_str(), flags);
+            [[maybe_unused]] const auto written = ::write(ready[1], "x", 1);
+            ::pause();
+            ::close(descriptor);
+            std::_Exit(0);
+        }
+        char signal = 0;
+        if (process_ > 0 && ::read(ready[0], &signal, 1) != 1) process_ = -1;
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~HeldOpenFile() {
+        if (process_ <= 0) return;
+        ::kill(process_, SIGKILL);
+        ::waitpid(process_, nullptr, 0);
+    }
+    HeldOpenFile(const HeldOpenFile&) = delete;
+    HeldOpenFile& operator=(const HeldOpenFile&) = delete;
+
+    // The holder's process id; -1 when it could not be started.
+    pid_t Process() const { return process_; }
+
+private:
+    pid_t process_ = -1;
+};
 
 }  // namespace tavisto::childprocess

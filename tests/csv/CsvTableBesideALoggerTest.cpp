@@ -3,8 +3,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
+#include "tests/ChildProcess.h"
 #include "tests/FailingFileCalls.h"
 #include "tools/csvtableRun.h"
 
@@ -181,28 +180,20 @@ TEST_F(CsvTableBesideALogger, AFolderThatCannotBeSyncedIsAWarningNotAFailure) {
 TEST_F(CsvTableBesideALogger, AProgramHoldingTheLogOpenForWritingStopsAPruneButNotAnAppend) {
     const std::string log = kHeader + "\r\n" + kOld + "\r\n";
     const std::string file = WriteLog(log);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t logger = ::fork();
-    if (logger == 0) {
-        const int descriptor = ::open(file.c_str(), O_WRONLY | O_APPEND);
-        [[maybe_unused]] const auto written = ::write(ready[1], "x", 1);
-        ::pause();
-        ::close(descriptor);
-        std::_Exit(0);
+    Outcome prune;
+    Outcome append;
+    pid_t holder = 0;
+    {
+        const childprocess::HeldOpenFile logger(file, O_WRONLY | O_APPEND);
+        ASSERT_GT(logger.Process(), 0);
+        holder = logger.Process();
+        prune = Run({"prune", file, "--before", "2006-01-01"});
+        append = Run({"append", file, "x", "", "A", "b"});
     }
-    char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
-    const Outcome prune = Run({"prune", file, "--before", "2006-01-01"});
-    const Outcome append = Run({"append", file, "x", "", "A", "b"});
-    ::kill(logger, SIGKILL);
-    ::waitpid(logger, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
     EXPECT_EQ(prune.Status, 1);
     EXPECT_NE(prune.Err.find(file + " is held open for writing by "), std::string::npos)
         << prune.Err;
-    EXPECT_NE(prune.Err.find("(process " + std::to_string(logger) +
+    EXPECT_NE(prune.Err.find("(process " + std::to_string(holder) +
                              "); what it writes after a "
                              "prune would be lost."),
               std::string::npos)

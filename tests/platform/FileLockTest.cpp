@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacingFile.h"
+#include "tests/ChildProcess.h"
 
 namespace tavisto {
 namespace {
@@ -70,34 +69,20 @@ TEST_F(FileLockTest, AWaitingLockTakesTheFileThatTheHolderPutInPlace) {
 }
 
 TEST_F(FileLockTest, ProgramsThatHoldTheFileOpenForWritingAreNamed) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const auto hold = [&](int flags) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int descriptor = ::open(file_.c_str(), flags);
-            [[maybe_unused]] const auto written = ::write(ready[1], "x", 1);
-            ::pause();
-            ::close(descriptor);
-            std::_Exit(0);
-        }
-        char signal = 0;
-        EXPECT_EQ(::read(ready[0], &signal, 1), 1);
-        return child;
-    };
-    const pid_t reader = hold(O_RDONLY);
-    EXPECT_EQ(ProgramsWritingTo(file_), std::vector<std::string>{});
-    const pid_t writer = hold(O_WRONLY | O_APPEND);
-    const std::vector<std::string> programs = ProgramsWritingTo(file_);
-    for (const pid_t child : {reader, writer}) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
+    std::vector<std::string> programs;
+    {
+        const childprocess::HeldOpenFile reader(file_, O_RDONLY);
+        ASSERT_GT(reader.Process(), 0);
+        EXPECT_EQ(ProgramsWritingTo(file_), std::vector<std::string>{});
+        const childprocess::HeldOpenFile writer(file_, O_WRONLY | O_APPEND);
+        ASSERT_GT(writer.Process(), 0);
+        programs = ProgramsWritingTo(file_);
+        ASSERT_EQ(programs.size(), 1u);
+        EXPECT_TRUE(programs[0].ends_with(" (process " + std::to_string(writer.Process()) + ")"))
+            << programs[0];
     }
-    ::close(ready[0]);
-    ::close(ready[1]);
-    ASSERT_EQ(programs.size(), 1u);
-    EXPECT_TRUE(programs[0].ends_with(" (process " + std::to_string(writer) + ")")) << programs[0];
     EXPECT_FALSE(programs[0].starts_with(" ")) << "the program's name comes first";
+    EXPECT_EQ(ProgramsWritingTo(file_), std::vector<std::string>{}) << "the holder is gone";
 
     const int own = ::open(file_.c_str(), O_WRONLY);
     EXPECT_EQ(ProgramsWritingTo(file_), std::vector<std::string>{}) << "this program is no other";
