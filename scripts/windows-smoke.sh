@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A look at the Windows build under Wine (scripts/windows.sh --smoke): installs the installer
 # silently into a fresh Wine prefix, puts the sample log into that prefix's roaming folder, starts
-# the viewer from the Start-menu's folder on a virtual desktop (scripts/desktop.sh), copies the
+# the viewer from its installed folder on a virtual desktop (scripts/desktop.sh), copies the
 # last entry with Ctrl+End, Ctrl+C, checks it through the X clipboard, and writes
-# docs/screenshot-windows.png.
+# docs/screenshot-windows.png; then closes the viewer, which must keep its settings beside the
+# log, and uninstalls silently.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sample="examples/config/Orlesk/Tavisto 2006"
@@ -22,10 +23,12 @@ setup=$2
 
 export WINEPREFIX="${XDG_CACHE_HOME:-$HOME/.cache}/tavisto/wine-smoke" WINEARCH=win64
 export WINEDEBUG=-all
+# No Mono or Gecko, which wineboot would ask on the desktop to download, and no entries in this
+# machine's own menus for the shortcuts that installers make.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX"
 started=$SECONDS
-# No Mono or Gecko: wineboot would ask on the desktop to download them.
-WINEDLLOVERRIDES="mscoree,mshtml=" timeout 300 wineboot --init >/dev/null 2>&1
+timeout 300 wineboot --init >/dev/null 2>&1
 # One server for the whole run, so that each program starts at once; ended on the way out.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
@@ -35,15 +38,20 @@ echo "windows-smoke.sh: fresh prefix in $((SECONDS - started)) s"
 
 timeout 120 wine "$setup" /S
 folder='C:\Program Files\Tavisto LogFileViewer'
+shortcut='C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tavisto Logfile.lnk'
+uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\TavistoLogFileViewer'
 [ -f "$(winepath -u "$folder\\TavistoLogFileViewer.exe")" ] || fail "the installer left no viewer"
-[ -f "$(winepath -u 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Tavisto Logfile.lnk')" ] ||
-    fail "the installer left no Start-menu entry"
+[ -f "$(winepath -u "$shortcut")" ] || fail "the installer left no Start-menu entry"
+wine reg query "$uninstallKey" /v UninstallString >/dev/null 2>&1 ||
+    fail "the installer left no entry in the list of programs"
 roaming=$(winepath -u "$(timeout 30 wine cmd /c echo '%APPDATA%' | tr -d '\r')")
-mkdir -p "$roaming/Orlesk/Tavisto 2006"
-cp "$sample/kalulog.csv" "$roaming/Orlesk/Tavisto 2006/"
+settings="$roaming/Orlesk/Tavisto 2006"
+mkdir -p "$settings"
+cp "$sample/kalulog.csv" "$settings/"
 
 launched=$(date +%s%N)
-timeout 120 wine "$folder\\TavistoLogFileViewer.exe" &
+timeout 180 wine "$folder\\TavistoLogFileViewer.exe" &
+viewer=$!
 window=$(timeout 60 xdotool search --sync --name '^Tavisto Logile$' | head -n 1)
 [ -n "$window" ] || fail "the viewer showed no window"
 echo "windows-smoke.sh: window shown $((($(date +%s%N) - launched) / 1000000)) ms after the start"
@@ -65,4 +73,20 @@ echo "windows-smoke.sh: copied the last entry: $copied"
 import -window "$window" -frame "$out.tmp.png"
 convert "$out.tmp.png" -strip -define png:compression-level=9 "$out"
 rm -f "$out.tmp.png"
-echo "windows-smoke.sh: $out; passed in $((SECONDS - started)) s"
+echo "windows-smoke.sh: $out"
+
+# Closed, the viewer keeps its place beside tavisto.ini.
+xdotool key --clearmodifiers alt+F4
+wait "$viewer" || fail "the viewer did not end when closed"
+[ -f "$settings/TavistoLogFileViewer.ini" ] || fail "the viewer kept no settings beside the log"
+
+# The uninstaller (silent, it goes on in a copy of itself) takes away what the installer made.
+timeout 60 wine "$folder\\uninstall.exe" /S
+for _ in $(seq 100); do
+    [ -d "$(winepath -u "$folder")" ] || break
+    sleep 0.1
+done
+[ ! -d "$(winepath -u "$folder")" ] && [ ! -f "$(winepath -u "$shortcut")" ] &&
+    ! wine reg query "$uninstallKey" >/dev/null 2>&1 ||
+    fail "the uninstaller left the program, its Start-menu entry or its entry in the list"
+echo "windows-smoke.sh: passed in $((SECONDS - started)) s"
