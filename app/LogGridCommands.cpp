@@ -53,7 +53,9 @@ void TLogGrid::CopyRows() {
     for (const int row : rows) {
         QStringList cells;
         for (int column = 0; column < model_->columnCount(); ++column) {
-            cells << OnOneLine(model_->data(model_->index(row, column)).toString());
+            // A copy is made for a report: the whole text, as the tooltip shows it.
+            cells << OnOneLine(
+                model_->data(model_->index(row, column), Qt::ToolTipRole).toString());
         }
         lines << cells.join(QLatin1Char('\t'));
     }

@@ -178,6 +178,7 @@ void TestLogWindowCommands::tooltipIsTheFullText_data() {
     QTest::newRow("quoted, separator and quote inside")
         << "\"" + QByteArray(85, 'q') + ";\"\"x\"\"\"" << QString(85, QLatin1Char('q')) + ";\"x\"";
     QTest::newRow("80 characters") << QByteArray(80, 'k') << QString(80, QLatin1Char('k'));
+    QTest::newRow("292 characters") << QByteArray(292, 'l') << QString(292, QLatin1Char('l'));
 }
 
 // A KALU longer than its field's 80 characters: the tooltip is the whole text of the file.
@@ -197,6 +198,10 @@ void TestLogWindowCommands::tooltipIsTheFullText() {
     // Reading the full text does not move the current entry.
     QCOMPARE(window.gridLog.CurrentRow(), 2);
     QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), "Kalu 2");
+    // A copy, made for a report, carries the whole text as the tooltip does.
+    window.btnPrior.click();
+    PressCtrlC(window);
+    QCOMPARE(QApplication::clipboard()->text(), full + "\t2006-02-01 10:00:00\tKalkulation\tweber");
 }
 
 // A text that fits its column shows no tooltip; once the column is too narrow, it does.
