@@ -1,6 +1,8 @@
 // TCustomCsvDataSet: opening the table file, loading its rows, the header row, closing and
 // emptying the table.
 
+#include <utility>
+
 #include "csv/CsvData.h"
 #include "csv/CsvDataPaths.h"
 #include "csv/CsvErrors.h"
@@ -69,6 +71,7 @@ bool TCustomCsvDataSet::TakeReadAhead(const std::string& name) {
     fileHeaderLine_ = std::move(read->HeaderLine);
     rows_.TakeRowsOf(*read->Rows);
     skippedLines_ = read->Skipped;
+    readEnd_ = read->End;
     rowsReadAhead_ = true;
     return true;
 }
@@ -81,6 +84,7 @@ void TCustomCsvDataSet::OpenTable() {
     if (tableOpen_) CloseTable();
     changed_ = false;
     skippedLines_ = {};
+    readEnd_.reset();
     rowsReadAhead_ = false;
     if (loadsFromFile_) {
         if (fileName_.empty()) {
@@ -144,7 +148,20 @@ void TCustomCsvDataSet::LoadFile() {
 }
 
 void TCustomCsvDataSet::LoadRows() {
-    ReadCsvRows(*reader_, rows_, ReadSettings(), hasHeaderRow_ ? 2 : 1, skippedLines_);
+    readEnd_ = ReadCsvRows(*reader_, rows_, ReadSettings(), hasHeaderRow_ ? 2 : 1, skippedLines_);
+}
+
+int TCustomCsvDataSet::ReadAppendedRows() {
+    if (!tableOpen_ || changed_ || !readEnd_ || readEnd_->InsideLine) return -1;
+    const TCsvReadEnd start = *std::exchange(readEnd_, std::nullopt);
+    // Taken before the read, as at the open: a write-back refuses a file that changed since.
+    const TFileStamp stamp = FileStampOf(resolvedFileName_);
+    TCsvStream reader(resolvedFileName_, TCsvStream::Mode::Read);
+    reader.StartAt(start.Bytes);
+    const int before = rows_.Count();
+    readEnd_ = ReadCsvRows(reader, rows_, ReadSettings(), start.NextLine, skippedLines_, before);
+    fileStamp_ = stamp;
+    return rows_.Count() - before;
 }
 
 void TCustomCsvDataSet::AddLineAsRow(std::string_view line, int rowIndex) {
@@ -187,6 +204,7 @@ void TCustomCsvDataSet::CloseTable() {
     if (!tableOpen_) return;
     FlushToFile();
     rows_.ClearRows();
+    readEnd_.reset();
     tableOpen_ = false;
     currentRowIndex_ = -1;
     resolvedFileName_.clear();
@@ -199,6 +217,7 @@ void TCustomCsvDataSet::CloseTable() {
 bool TCustomCsvDataSet::DeleteAllRows() {
     CheckBrowseMode();
     rows_.ClearRows();
+    readEnd_.reset();
     First();
     if (savesChanges_) return RemoveFile(resolvedFileName_);
     return !FileExists(resolvedFileName_);

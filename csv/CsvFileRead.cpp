@@ -29,18 +29,21 @@ void RaiseCsvLineTooLong(std::string_view line) {
     throw ECsvDataSetError("CSV string is too long: " + std::string(line.substr(0, 40)) + "...");
 }
 
-void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
-                 std::int64_t firstLine, TCsvSkippedLines& skipped) {
+TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
+                        std::int64_t firstLine, TCsvSkippedLines& skipped, int firstRowIndex) {
     // Whatever way the read ends, no memory is made ready for rows that will not come.
     struct PreparingAhead {
         TCsvRows& rows;
         ~PreparingAhead() { rows.SetPrepareAhead(0); }
     } preparingAhead{rows};
-    int rowIndex = 0;
+    int rowIndex = firstRowIndex;
     if (settings.EnquoteBackslash) {
         // Escaped quotes count for the cut but not for the line ends: line by line. A line is
         // measured as read, before the line breaks at its end are stripped, as the one pass does.
-        for (std::int64_t lineNumber = firstLine; !reader.AtEnd(); ++lineNumber) {
+        std::int64_t lineNumber = firstLine;
+        // A last line without its line end is not told from one with it: such a read is never
+        // gone on with.
+        for (; !reader.AtEnd(); ++lineNumber) {
             const std::string_view read = reader.ReadLine(kLongestLine);
             if (read.size() > kLongestLine) {
                 if (!SkipBadLine(settings, lineNumber, skipped)) RaiseCsvLineTooLong(read);
@@ -57,7 +60,7 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
                 if (!SkipBadLine(settings, lineNumber, skipped)) throw;
             }
         }
-        return;
+        return {reader.Position(), lineNumber, true};
     }
     CsvLineScanner scanner(settings.Separator, kLongestLine);
     const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
@@ -82,7 +85,9 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
         rows.SetPrepareAhead(static_cast<std::size_t>(
             bytesLeft * static_cast<double>(rows.BytesHeld()) / bytesRead));
     }
+    const bool insideLine = scanner.InsideLine();
     scanner.Finish(addRow);
+    return {reader.Position(), firstLine + scanner.LinesEnded(), insideLine};
 }
 
 TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings& settings)
@@ -99,7 +104,8 @@ TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings
             if (header.size() > kLongestLine) RaiseCsvLineTooLong(header);
             read->HeaderLine = StripLineBreaks(header);
         }
-        ReadCsvRows(reader, *read->Rows, settings, settings.HasHeaderRow ? 2 : 1, read->Skipped);
+        read->End = ReadCsvRows(reader, *read->Rows, settings, settings.HasHeaderRow ? 2 : 1,
+                                read->Skipped);
         return read;
     };
     // A pipe or a device could block the thread or never end; only a file is read ahead.
