@@ -45,6 +45,17 @@ bool TGridRows::AgreesWith(int ordinal, const char* bookmark) const {
                        bookmark, bookmarkSize_) == 0;
 }
 
+void TGridRows::Append(int count) {
+    const int first = Ordinals();
+    bookmarks_.resize(bookmarks_.size() + static_cast<std::size_t>(count) * bookmarkSize_, '\0');
+    read_.resize(read_.size() + count, false);
+    if (!order_.empty()) {
+        order_.resize(order_.size() + count);
+        std::iota(order_.end() - count, order_.end(), first);
+    }
+    count_ += count;
+}
+
 void TGridRows::Reorder(std::vector<std::int32_t> order) {
     // In table order a grid row is its ordinal; otherwise each old row names its ordinal.
     if (!order_.empty()) {

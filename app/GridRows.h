@@ -39,6 +39,8 @@ public:
     // The ordinal has no bookmark yet, or this one.
     bool AgreesWith(int ordinal, const char* bookmark) const;
 
+    // count rows after the others, for records after the last one, none read yet.
+    void Append(int count);
     // Shows the rows in a new order: order[row] is the old grid row now at row.
     void Reorder(std::vector<std::int32_t> order);
     void RemoveRow(int row);

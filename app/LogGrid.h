@@ -87,6 +87,11 @@ public:
     // one was) and the view goes to the top.
     void RestoreViewState(const TViewState& state, bool sameEntries);
 
+    // Entries were appended to the log: the model puts the new records into its order. A view
+    // that showed the last row follows the rows that came after it, as tail -f does; any other
+    // view keeps the entry at its top, or stays at the top. The current entry stays.
+    void TakeAppendedRecords();
+
     // How long sorting by column takes per row; it decides on the wait cursor.
     TWorkPace& SortPace(int column);
 

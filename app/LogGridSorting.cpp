@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeinfo>
 #include <utility>
 
+#include "app/CollationRanks.h"
 #include "app/CursorExcursion.h"
 #include "app/LogGridModel.h"
 #include "app/MessageDialog.h"
@@ -63,6 +65,44 @@ void AppendCurrent(TSortKeys& keys, int key, const TField* field) {
     } else {
         keys.AppendText(key, field != nullptr ? field->DisplayText() : std::string());
     }
+}
+
+// The keys of one record, to compare with those of another: the collation key of a text, the
+// whole seconds of a date-time.
+struct TRecordKeys {
+    std::vector<std::string> texts;
+    std::vector<std::optional<std::uint64_t>> numbers;
+};
+
+// The keys of the current record, by the sort's fields (a null field has an empty text).
+TRecordKeys KeysOfCurrent(TGermanCollator& collator, const std::vector<const TField*>& fields) {
+    TRecordKeys keys;
+    for (const TField* field : fields) {
+        std::string text;
+        std::optional<std::uint64_t> number;
+        if (ShowsChronologicalText(field)) {
+            alignas(double) std::byte value[sizeof(double)];
+            number = WholeSeconds(field->GetData(value) ? value : nullptr);
+        } else {
+            collator.AppendKey(field != nullptr ? field->DisplayText() : std::string(), text);
+        }
+        keys.texts.push_back(std::move(text));
+        keys.numbers.push_back(number);
+    }
+    return keys;
+}
+
+// Below 0 when left goes before right in the order asked for, 0 when neither does.
+int CompareKeys(const TRecordKeys& left, const TRecordKeys& right,
+                const std::vector<TSortKey>& sortKeys) {
+    for (std::size_t key = 0; key < sortKeys.size(); ++key) {
+        int order = left.texts[key].compare(right.texts[key]);
+        if (order == 0 && left.numbers[key] != right.numbers[key]) {
+            order = left.numbers[key] < right.numbers[key] ? -1 : 1;
+        }
+        if (order != 0) return sortKeys[key].order == Qt::AscendingOrder ? order : -order;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -153,6 +193,80 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
         Q_EMIT readFailed(ErrorBoxText(error.what()));
         return;
     }
+    sortKeys_ = keys;
+    ShowInOrder(std::move(order));
+}
+
+void TLogGridModel::AddAppendedRecords() {
+    TDataSet* dataSet = ActiveDataSet();
+    if (dataSet == nullptr) return;
+    const int added = dataSet->RecordCount() - rows_.Ordinals();
+    if (added <= 0) return;
+    const int first = rows_.Count();
+    beginInsertRows({}, first, first + added - 1);
+    rows_.Append(added);
+    // Kept keys are those of the records before.
+    ForgetSortKeys();
+    endInsertRows();
+    if (sortKeys_.empty()) return;
+    std::vector<int> order;
+    try {
+        order = OrderWithAppendedRows(*dataSet, first);
+    } catch (const std::exception& error) {
+        // The new rows stay at the end.
+        Q_EMIT readFailed(ErrorBoxText(error.what()));
+        return;
+    }
+    ShowInOrder(std::move(order));
+}
+
+// Each new record goes after the last row that does not come after it, found by halving: its
+// keys are compared with those of a few rows, which are read through the cursor.
+std::vector<int> TLogGridModel::OrderWithAppendedRows(TDataSet& dataSet, int first) const {
+    std::vector<const TField*> fields;
+    for (const TSortKey& key : sortKeys_) fields.push_back(fields_[key.column + 1]);
+    TGermanCollator collator;
+    const QScopedValueRollback ownMove(ownMove_, true);
+    TCursorExcursion cursor(dataSet);
+    int lastOrdinal = -1;
+    const auto keysOfRow = [&](int row) {
+        if (!MoveToRecord(cursor, rows_.OrdinalAt(row), lastOrdinal)) return TRecordKeys{};
+        return KeysOfCurrent(collator, fields);
+    };
+    struct TNewRow {
+        int row;
+        TRecordKeys keys;
+        int place = 0;
+    };
+    std::vector<TNewRow> newRows;
+    for (int row = first; row < rows_.Count(); ++row) newRows.push_back({row, keysOfRow(row)});
+    std::stable_sort(newRows.begin(), newRows.end(), [&](const TNewRow& a, const TNewRow& b) {
+        return CompareKeys(a.keys, b.keys, sortKeys_) < 0;
+    });
+    for (TNewRow& newRow : newRows) {
+        int low = 0;
+        int high = first;
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (CompareKeys(newRow.keys, keysOfRow(middle), sortKeys_) < 0) {
+                high = middle;
+            } else {
+                low = middle + 1;
+            }
+        }
+        newRow.place = low;
+    }
+    std::vector<int> order;
+    order.reserve(rows_.Count());
+    auto next = newRows.begin();
+    for (int row = 0; row <= first; ++row) {
+        for (; next != newRows.end() && next->place == row; ++next) order.push_back(next->row);
+        if (row < first) order.push_back(row);
+    }
+    return order;
+}
+
+void TLogGridModel::ShowInOrder(std::vector<int> order) {
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
     std::vector<int> newRowOf(order.size());
     for (std::size_t row = 0; row < order.size(); ++row)

@@ -59,6 +59,26 @@ void TLogGrid::RestoreViewState(const TViewState& state, bool sameEntries) {
     horizontalScrollBar()->setValue(state.horizontalScroll);
 }
 
+void TLogGrid::TakeAppendedRecords() {
+    if (model_ == nullptr) return;
+    const int rows = model_->rowCount();
+    const int records = model_->RecordsCounted();
+    const bool atEnd =
+        rows == 0 || rowViewportPosition(rows - 1) + rowHeight(rows - 1) <= viewport()->height();
+    const bool atTop = verticalScrollBar()->value() == 0;
+    // The row the scroll bar stands on: at the end of the view it may show only in part.
+    const int topRecord = model_->RecordOrdinal(verticalScrollBar()->value());
+    model_->AddAppendedRecords();
+    if (model_->rowCount() == rows) return;
+    // The scroll bars take the new rows into account before they are set.
+    executeDelayedItemsLayout();
+    if (atEnd && model_->RecordOrdinal(model_->rowCount() - 1) >= records) {
+        scrollToBottom();
+    } else if (!atTop && model_->RowOfRecord(topRecord) >= 0) {
+        verticalScrollBar()->setValue(model_->RowOfRecord(topRecord));
+    }
+}
+
 void TLogGrid::RestoreCurrentAndTop(const TViewState& state, bool sameEntries) {
     if (model_->rowCount() == 0) return;
     const int current = sameEntries ? model_->RowOfRecord(state.currentRecord) : -1;
