@@ -28,7 +28,8 @@ QString OnOneLine(QString text) {
 
 void TLogGrid::SetUpActions() {
     copyAction_.setShortcut(QKeySequence::Copy);
-    copyAction_.setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // From wherever the focus is in the window: the current row is always shown.
+    copyAction_.setShortcutContext(Qt::WindowShortcut);
     refreshAction_.setShortcut(QKeySequence(Qt::Key_F5));
     refreshAction_.setShortcutContext(Qt::WindowShortcut);
     addAction(&copyAction_);

@@ -16,10 +16,16 @@ std::vector<int> TLogGrid::ColumnWidths() const {
     return widths;
 }
 
-void TLogGrid::SetColumnWidths(const std::vector<int>& widths) {
+void TLogGrid::SetColumnWidths(const std::vector<int>& widths, int forWidth) {
     if (model_ == nullptr || static_cast<int>(widths.size()) != model_->columnCount()) return;
-    ApplyWidths(widths);
     userWidths_ = true;
+    if (forWidth <= 0) {
+        ApplyWidths(widths);
+        return;
+    }
+    columnShares_.clear();
+    for (const int width : widths) columnShares_.push_back(static_cast<double>(width) / forWidth);
+    ApplyColumnShares();
 }
 
 void TLogGrid::ApplyWidths(const std::vector<int>& widths) {

@@ -58,6 +58,23 @@ QString QuotedStr(const QString& text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// The keys that move the grid's current row.
+bool IsGridMove(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier) return false;
+    switch (event.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString NotDeletedText(const std::string& path) {
     return QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
            QStringLiteral(" konnte nicht gelöscht werden.");
@@ -183,6 +200,7 @@ void TformLogfile::FormShow() {
         csvLogfile.SetFileName(path);
         csvLogfile.UseReadAhead(std::move(readAhead));
         OpenLog(false);
+        gridLog.EnsureCurrentRow();
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
                         QStringLiteral(" ist nicht vorhanden."),
@@ -229,7 +247,7 @@ void TformLogfile::ElPopupButton1Click() {
 }
 
 void TformLogfile::RefreshLog() {
-    Guarded([this] { ReadLogAgain(); });
+    Guarded([this] { ReadLogAgain(true); });
 }
 
 template <typename Handler>
@@ -247,8 +265,13 @@ void TformLogfile::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     Guarded([this] { FormShow(); });
     // The widths of last time replace those FormShow fitted.
-    gridLog.SetColumnWidths(std::exchange(keptColumnWidths_, {}));
+    gridLog.SetColumnWidths(std::exchange(keptColumnWidths_, {}), keptGridWidth_);
     shown_ = true;
+    // The window manager may still frame, place and size the window; until it has, the whole
+    // window is kept on the screen.
+    placingOnScreen_ = true;
+    KeepOnScreen();
+    QTimer::singleShot(kPlacingMs, this, [this] { placingOnScreen_ = false; });
 }
 
 void TformLogfile::closeEvent(QCloseEvent* event) {
@@ -263,6 +286,7 @@ void TformLogfile::RestorePlace() {
     if (place.position && IsOnAScreen(*place.position, size())) move(*place.position);
     if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
     keptColumnWidths_ = place.columnWidths;
+    keptGridWidth_ = place.gridWidth;
 }
 
 void TformLogfile::SavePlace() {
@@ -276,6 +300,7 @@ void TformLogfile::SavePlace() {
     // Without rows the columns fit their captions only, which is nothing to keep.
     if (gridLog.UserWidths() || gridModel_.rowCount() > 0) {
         place.columnWidths = gridLog.ColumnWidths();
+        place.gridWidth = gridLog.viewport()->width();
     }
     WriteWindowPlace(ViewerSettingsFile(), place);
 }
@@ -288,11 +313,25 @@ void TformLogfile::changeEvent(QEvent* event) {
 void TformLogfile::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     ApplyMinimumOuterSize();
+    if (placingOnScreen_) KeepOnScreen();
 }
 
 void TformLogfile::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     anchors_.Apply(size());
+    if (placingOnScreen_) KeepOnScreen();
+}
+
+void TformLogfile::KeepOnScreen() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    const QRect frame = frameGeometry();
+    // Once the host has framed the window, it is placed for good; later moves are the user's.
+    if (frame != geometry()) placingOnScreen_ = false;
+    const QRect placed = PlacedOnScreen(frame, ScreenAreaOf(frame));
+    if (placed == frame) return;
+    resize(placed.size() - (frame.size() - size()));
+    // The place of a window is that of its frame.
+    move(placed.topLeft());
 }
 
 void TformLogfile::keyPressEvent(QKeyEvent* event) {
@@ -306,6 +345,16 @@ void TformLogfile::keyPressEvent(QKeyEvent* event) {
 
 bool TformLogfile::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && watched == gridLog.viewport()) ReportSkippedLines();
+    // The grid's moves reach it from the buttons too, as the navigator's do: the current row
+    // is always in sight. Up and Down no longer move the focus from button to button.
+    if (event->type() == QEvent::KeyPress && watched != &gridLog && !forwardingKey_ &&
+        IsGridMove(*static_cast<QKeyEvent*>(event))) {
+        // A key the grid does not take comes back up to the window: it goes no further.
+        forwardingKey_ = true;
+        QCoreApplication::sendEvent(&gridLog, event);
+        forwardingKey_ = false;
+        return true;
+    }
     if (event->type() != QEvent::Wheel || forwardingWheel_) {
         return QDialog::eventFilter(watched, event);
     }
