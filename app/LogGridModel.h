@@ -125,9 +125,15 @@ private:
                                     TSortKeys& keys) const;
     // Shows the rows in a new order: order[row] is the grid row now at row.
     void ShowInOrder(std::vector<int> order);
-    // The grid rows from grid row first on (appended, in table order) put among the rows
-    // before them, which are sorted by sortKeys_: the new order, as ShowInOrder takes it.
-    std::vector<int> OrderWithAppendedRows(TDataSet& dataSet, int first) const;
+    // Where the grid rows from grid row first on (appended, in table order) go among the rows
+    // before them, which are sorted by sortKeys_: the new rows in their order, and for each the
+    // row of those before that it goes in front of (first: after them all).
+    struct TPlaces {
+        std::vector<int> newRows;
+        std::vector<int> places;
+    };
+    TPlaces PlacesOfAppendedRows(TDataSet& dataSet, int first) const;
+    void MoveAppendedRows(const TPlaces& placed);
     void ScheduleStaleRowRemoval() const;
     bool IsStale(int row) const;
     void RemoveStaleRows();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -209,61 +210,83 @@ void TLogGridModel::AddAppendedRecords() {
     ForgetSortKeys();
     endInsertRows();
     if (sortKeys_.empty()) return;
-    std::vector<int> order;
     try {
-        order = OrderWithAppendedRows(*dataSet, first);
+        MoveAppendedRows(PlacesOfAppendedRows(*dataSet, first));
     } catch (const std::exception& error) {
         // The new rows stay at the end.
         Q_EMIT readFailed(ErrorBoxText(error.what()));
-        return;
     }
-    ShowInOrder(std::move(order));
 }
 
 // Each new record goes after the last row that does not come after it, found by halving: its
 // keys are compared with those of a few rows, which are read through the cursor.
-std::vector<int> TLogGridModel::OrderWithAppendedRows(TDataSet& dataSet, int first) const {
+TLogGridModel::TPlaces TLogGridModel::PlacesOfAppendedRows(TDataSet& dataSet, int first) const {
     std::vector<const TField*> fields;
     for (const TSortKey& key : sortKeys_) fields.push_back(fields_[key.column + 1]);
     TGermanCollator collator;
     const QScopedValueRollback ownMove(ownMove_, true);
     TCursorExcursion cursor(dataSet);
     int lastOrdinal = -1;
-    const auto keysOfRow = [&](int row) {
-        if (!MoveToRecord(cursor, rows_.OrdinalAt(row), lastOrdinal)) return TRecordKeys{};
-        return KeysOfCurrent(collator, fields);
+    // A record that is gone sorts as empty, as in a sort.
+    const std::vector<const TField*> noFields(fields.size(), nullptr);
+    // The searches for the new records meet at the same rows at first.
+    std::map<int, TRecordKeys> keysRead;
+    const auto keysOfRow = [&](int row) -> const TRecordKeys& {
+        auto [keys, added] = keysRead.try_emplace(row);
+        if (added) {
+            const bool found = MoveToRecord(cursor, rows_.OrdinalAt(row), lastOrdinal);
+            keys->second = KeysOfCurrent(collator, found ? fields : noFields);
+        }
+        return keys->second;
     };
-    struct TNewRow {
-        int row;
-        TRecordKeys keys;
-        int place = 0;
-    };
-    std::vector<TNewRow> newRows;
-    for (int row = first; row < rows_.Count(); ++row) newRows.push_back({row, keysOfRow(row)});
-    std::stable_sort(newRows.begin(), newRows.end(), [&](const TNewRow& a, const TNewRow& b) {
-        return CompareKeys(a.keys, b.keys, sortKeys_) < 0;
+    std::vector<std::pair<int, TRecordKeys>> newRows;
+    for (int row = first; row < rows_.Count(); ++row) newRows.emplace_back(row, keysOfRow(row));
+    std::stable_sort(newRows.begin(), newRows.end(), [&](const auto& a, const auto& b) {
+        return CompareKeys(a.second, b.second, sortKeys_) < 0;
     });
-    for (TNewRow& newRow : newRows) {
-        int low = 0;
+    TPlaces placed;
+    for (const auto& [row, keys] : newRows) {
+        int low = placed.places.empty() ? 0 : placed.places.back();
         int high = first;
         while (low < high) {
             const int middle = low + (high - low) / 2;
-            if (CompareKeys(newRow.keys, keysOfRow(middle), sortKeys_) < 0) {
+            if (CompareKeys(keys, keysOfRow(middle), sortKeys_) < 0) {
                 high = middle;
             } else {
                 low = middle + 1;
             }
         }
-        newRow.place = low;
+        placed.newRows.push_back(row);
+        placed.places.push_back(low);
     }
-    std::vector<int> order;
-    order.reserve(rows_.Count());
-    auto next = newRows.begin();
-    for (int row = 0; row <= first; ++row) {
-        for (; next != newRows.end() && next->place == row; ++next) order.push_back(next->row);
-        if (row < first) order.push_back(row);
+    return placed;
+}
+
+// The view's rows are all alike (one height, none hidden), so rows that move among them are
+// rows whose data changed: a layout change would cost its vertical header a pass over every
+// row. The persistent indexes (the current row, the selection) go with their entries.
+void TLogGridModel::MoveAppendedRows(const TPlaces& placed) {
+    const int first = rows_.Count() - static_cast<int>(placed.newRows.size());
+    std::vector<int> newRowOfAppended(placed.newRows.size());
+    for (std::size_t j = 0; j < placed.newRows.size(); ++j) {
+        newRowOfAppended[placed.newRows[j] - first] = placed.places[j] + static_cast<int>(j);
     }
-    return order;
+    const auto newRowOf = [&](int row) {
+        if (row >= first) return newRowOfAppended[row - first];
+        const auto before = std::upper_bound(placed.places.begin(), placed.places.end(), row);
+        return row + static_cast<int>(before - placed.places.begin());
+    };
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& index : before) {
+        after.push_back(this->index(newRowOf(index.row()), index.column()));
+    }
+    rows_.PlaceAppendedRows(placed.newRows, placed.places);
+    changePersistentIndexList(before, after);
+    for (int& row : staleRows_) row = newRowOf(row);
+    ClearTexts();
+    Q_EMIT dataChanged(index(placed.places.front(), 0),
+                       index(rows_.Count() - 1, columnCount() - 1));
 }
 
 void TLogGridModel::ShowInOrder(std::vector<int> order) {

@@ -73,15 +73,15 @@ void TLogGrid::TakeAppendedRecords() {
         rows == 0 || rowViewportPosition(rows - 1) + rowHeight(rows - 1) <= viewport()->height();
     const bool atTop = verticalScrollBar()->value() == 0;
     // The row the scroll bar stands on: at the end of the view it may show only in part.
-    const int topRecord = model_->RecordOrdinal(verticalScrollBar()->value());
+    const QPersistentModelIndex top = model_->index(verticalScrollBar()->value(), 0);
     model_->AddAppendedRecords();
     if (model_->rowCount() == rows) return;
     // The scroll bars take the new rows into account before they are set.
     executeDelayedItemsLayout();
     if (atEnd && model_->RecordOrdinal(model_->rowCount() - 1) >= records) {
         scrollToBottom();
-    } else if (!atTop && model_->RowOfRecord(topRecord) >= 0) {
-        verticalScrollBar()->setValue(model_->RowOfRecord(topRecord));
+    } else if (!atTop && top.isValid()) {
+        verticalScrollBar()->setValue(top.row());
     }
 }
 

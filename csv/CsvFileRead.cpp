@@ -75,15 +75,18 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
         rows.AddCutLine(line, starts, rowIndex++);
     };
     // Fresh memory costs as much as cutting the lines: the memory the rest of the file will
-    // take, judged by what the lines so far took, is faulted in on another thread meanwhile.
+    // take, judged by what the lines of this read took so far, is faulted in on another thread
+    // meanwhile. A read that goes on from the middle of the file counts from there.
     const double fileBytes = static_cast<double>(FileStampOf(reader.FileName()).Size);
+    const double startBytes = static_cast<double>(reader.Position());
+    const double heldBefore = static_cast<double>(rows.BytesHeld());
     double bytesRead = 0;
     for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
         scanner.Feed(block, addRow);
         bytesRead += static_cast<double>(block.size());
-        const double bytesLeft = std::max(fileBytes - bytesRead, 0.0);
-        rows.SetPrepareAhead(static_cast<std::size_t>(
-            bytesLeft * static_cast<double>(rows.BytesHeld()) / bytesRead));
+        const double bytesLeft = std::max(fileBytes - startBytes - bytesRead, 0.0);
+        const double heldByRead = std::max(static_cast<double>(rows.BytesHeld()) - heldBefore, 0.0);
+        rows.SetPrepareAhead(static_cast<std::size_t>(bytesLeft * heldByRead / bytesRead));
     }
     const bool insideLine = scanner.InsideLine();
     scanner.Finish(addRow);
