@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -95,6 +96,15 @@ TformLogfile::TformLogfile(QWidget* parent)
     SetUpTable();
     SetUpControls();
     WatchWheel();
+    placing_.setInterval(kPlacingStepMs);
+    connect(&placing_, &QTimer::timeout, this, [this] {
+        if (placingOnScreen_ && sinceShown_.elapsed() < kPlacingMs) {
+            KeepOnScreen();
+        } else {
+            placingOnScreen_ = false;
+        }
+        if (!placingOnScreen_) placing_.stop();
+    });
     // A top-level dialog without a parent is centred on the screen when first shown, unless it
     // was placed before.
     resize(kClientWidth, kClientHeight);
@@ -268,10 +278,11 @@ void TformLogfile::showEvent(QShowEvent* event) {
     gridLog.SetColumnWidths(std::exchange(keptColumnWidths_, {}), keptGridWidth_);
     shown_ = true;
     // The window manager may still frame, place and size the window; until it has, the whole
-    // window is kept on the screen.
+    // window is kept on the screen. Its frame becomes known without an event of the window's.
     placingOnScreen_ = true;
+    sinceShown_.start();
     KeepOnScreen();
-    QTimer::singleShot(kPlacingMs, this, [this] { placingOnScreen_ = false; });
+    placing_.start();
 }
 
 void TformLogfile::closeEvent(QCloseEvent* event) {
@@ -324,14 +335,22 @@ void TformLogfile::resizeEvent(QResizeEvent* event) {
 
 void TformLogfile::KeepOnScreen() {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    const QRect frame = frameGeometry();
-    // Once the host has framed the window, it is placed for good; later moves are the user's.
-    if (frame != geometry()) placingOnScreen_ = false;
+    // Until the host has framed the window (and at times for a while after, under X11), its
+    // frame is not known: a title bar of the style's height is assumed above it.
+    QRect frame = frameGeometry();
+    const bool known = frame != geometry() && frame.contains(geometry());
+    if (!known) {
+        frame = geometry().adjusted(
+            0, -style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
+    }
     const QRect placed = PlacedOnScreen(frame, ScreenAreaOf(frame));
-    if (placed == frame) return;
-    resize(placed.size() - (frame.size() - size()));
-    // The place of a window is that of its frame.
-    move(placed.topLeft());
+    if (placed == frame) {
+        // Framed and on the screen: placed for good; later moves are the user's.
+        if (known) placingOnScreen_ = false;
+        return;
+    }
+    setGeometry(QRect(placed.topLeft() + (geometry().topLeft() - frame.topLeft()),
+                      placed.size() - (frame.size() - size())));
 }
 
 void TformLogfile::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -160,13 +162,17 @@ private:
     bool followFailed_ = false;
     // About 1.2 ns per byte here, with room for slower machines until one open is timed.
     TWorkPace openPace_{2e-6};
-    // How long after it is shown the window is kept on the screen while the host places it.
+    // How long after it is shown the window is kept on the screen while the host places it,
+    // looking at its frame this often.
     static constexpr int kPlacingMs = 1000;
+    static constexpr int kPlacingStepMs = 50;
     // Column widths kept from last time, and the width of the rows' area they were for, until
     // the window is shown.
     std::vector<int> keptColumnWidths_;
     int keptGridWidth_ = 0;
     bool placingOnScreen_ = false;
+    QTimer placing_;
+    QElapsedTimer sinceShown_;
     bool shown_ = false;
     int wheelDelta_ = 0;
     bool forwardingWheel_ = false;
