@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -284,7 +285,17 @@ void TLogGridModel::MoveAppendedRows(const TPlaces& placed) {
     rows_.PlaceAppendedRows(placed.newRows, placed.places);
     changePersistentIndexList(before, after);
     for (int& row : staleRows_) row = newRowOf(row);
-    ClearTexts();
+    // A page that no new row went into keeps its texts at its rows' new places.
+    std::deque<TPage> kept;
+    for (TPage& page : pages_) {
+        const int last = page.first + static_cast<int>(page.rows.size()) - 1;
+        if (page.rows.empty() || newRowOf(last) - newRowOf(page.first) != last - page.first) {
+            continue;
+        }
+        page.first = newRowOf(page.first);
+        kept.push_back(std::move(page));
+    }
+    pages_ = std::move(kept);
     Q_EMIT dataChanged(index(placed.places.front(), 0),
                        index(rows_.Count() - 1, columnCount() - 1));
 }
