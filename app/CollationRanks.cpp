@@ -22,54 +22,41 @@
 
 namespace tavisto {
 
+TGermanCollator::TGermanCollator() {
+    UErrorCode status = U_ZERO_ERROR;
+    collator_.reset(ucol_open("de_DE", &status));
+    if (U_SUCCESS(status)) {
+        ucol_setAttribute(collator_.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator_.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    }
+    if (U_FAILURE(status)) {
+        throw std::runtime_error(std::string("No German collation to sort by: ") +
+                                 u_errorName(status));
+    }
+}
+
+void TGermanCollator::Close::operator()(UCollator* collator) const {
+    ucol_close(collator);
+}
+
+void TGermanCollator::AppendKey(std::string_view bytes, std::string& keys) {
+    DecodeTextInto(bytes, text_);
+    const auto* source = reinterpret_cast<const UChar*>(text_.utf16());
+    const auto length = static_cast<std::int32_t>(text_.size());
+    for (;;) {
+        const std::int32_t needed = ucol_getSortKey(collator_.get(), source, length, key_.data(),
+                                                    static_cast<std::int32_t>(key_.size()));
+        if (needed <= 0) throw std::runtime_error("A text has no sort key");
+        if (static_cast<std::size_t>(needed) <= key_.size()) {
+            keys.append(reinterpret_cast<const char*>(key_.data()),
+                        static_cast<std::size_t>(needed));
+            return;
+        }
+        key_.resize(static_cast<std::size_t>(needed));
+    }
+}
+
 namespace {
-
-// ICU's German collation, case ignored: differences of letter (and of "ä" against "a") count,
-// of case not. Its sort keys are bytes that compare as the texts collate.
-class TGermanCollator {
-public:
-    TGermanCollator() {
-        UErrorCode status = U_ZERO_ERROR;
-        collator_.reset(ucol_open("de_DE", &status));
-        if (U_SUCCESS(status)) {
-            ucol_setAttribute(collator_.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-            ucol_setAttribute(collator_.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
-        }
-        if (U_FAILURE(status)) {
-            throw std::runtime_error(std::string("No German collation to sort by: ") +
-                                     u_errorName(status));
-        }
-    }
-
-    // Appends the sort key of bytes, decoded as the grid shows them, to keys, its closing zero
-    // byte included.
-    void AppendKey(std::string_view bytes, std::string& keys) {
-        DecodeTextInto(bytes, text_);
-        const auto* source = reinterpret_cast<const UChar*>(text_.utf16());
-        const auto length = static_cast<std::int32_t>(text_.size());
-        for (;;) {
-            const std::int32_t needed =
-                ucol_getSortKey(collator_.get(), source, length, key_.data(),
-                                static_cast<std::int32_t>(key_.size()));
-            if (needed <= 0) throw std::runtime_error("A text has no sort key");
-            if (static_cast<std::size_t>(needed) <= key_.size()) {
-                keys.append(reinterpret_cast<const char*>(key_.data()),
-                            static_cast<std::size_t>(needed));
-                return;
-            }
-            key_.resize(static_cast<std::size_t>(needed));
-        }
-    }
-
-private:
-    struct Close {
-        void operator()(UCollator* collator) const { ucol_close(collator); }
-    };
-    std::unique_ptr<UCollator, Close> collator_;
-    // Used again for every text.
-    QString text_;
-    std::vector<std::uint8_t> key_ = std::vector<std::uint8_t>(256);
-};
 
 // Texts whose keys make one block: the share of work the threads that make keys take in turn.
 constexpr std::uint32_t kTextsPerBlock = 1 << 15;

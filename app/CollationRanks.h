@@ -1,11 +1,37 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DistinctTexts.h"
 
+struct UCollator;
+
 namespace tavisto {
+
+// ICU's German collation, case ignored: differences of letter (and of "ä" against "a") count,
+// of case not. Its sort keys are bytes that compare as the texts collate. Raises
+// std::runtime_error when the system has no collation to offer.
+class TGermanCollator {
+public:
+    TGermanCollator();
+    // Appends the sort key of bytes, decoded as the grid shows them, to keys, its closing zero
+    // byte included.
+    void AppendKey(std::string_view bytes, std::string& keys);
+
+private:
+    struct Close {
+        void operator()(UCollator* collator) const;
+    };
+    std::unique_ptr<UCollator, Close> collator_;
+    // Used again for every text.
+    QString text_;
+    std::vector<std::uint8_t> key_ = std::vector<std::uint8_t>(256);
+};
 
 // The place of each of texts in German dictionary order, each decoded as the grid shows it: "ä"
 // with "a", "ß" as "ss", case ignored. Texts that collate equal share a place; places count
