@@ -14,28 +14,16 @@
 
 #include "app/RadixSort.h"
 #include "app/TextDecoding.h"
-#include "platform/GermanCollation.h"
 
 namespace tavisto {
 
+void TGermanCollator::AppendKey(std::string_view bytes, std::string& keys) {
+    DecodeTextInto(bytes, text_);
+    const auto* source = reinterpret_cast<const char16_t*>(text_.utf16());
+    collation_.AppendKey(std::u16string_view(source, static_cast<std::size_t>(text_.size())), keys);
+}
+
 namespace {
-
-// The host's German collation of texts given as bytes, decoded as the grid shows them.
-class TGermanCollator {
-public:
-    // Appends the sort key of bytes to keys, its closing zero byte included.
-    void AppendKey(std::string_view bytes, std::string& keys) {
-        DecodeTextInto(bytes, text_);
-        const auto* source = reinterpret_cast<const char16_t*>(text_.utf16());
-        collation_.AppendKey(std::u16string_view(source, static_cast<std::size_t>(text_.size())),
-                             keys);
-    }
-
-private:
-    TGermanCollation collation_;
-    // Used again for every text.
-    QString text_;
-};
 
 // Texts whose keys make one block: the share of work the threads that make keys take in turn.
 constexpr std::uint32_t kTextsPerBlock = 1 << 15;

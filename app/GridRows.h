@@ -39,11 +39,20 @@ public:
     // The ordinal has no bookmark yet, or this one.
     bool AgreesWith(int ordinal, const char* bookmark) const;
 
+    // count rows after the others, for records after the last one, none read yet.
+    void Append(int count);
+    // Puts the rows from grid row first on (appended) among the rows before them: newRows names
+    // them in their new order, and each goes before row places[j] of the rows before (places
+    // rising; Count() - newRows.size() puts it after them all).
+    void PlaceAppendedRows(const std::vector<int>& newRows, const std::vector<int>& places);
     // Shows the rows in a new order: order[row] is the old grid row now at row.
     void Reorder(std::vector<std::int32_t> order);
     void RemoveRow(int row);
 
 private:
+    // Room for entries appended later, so that a few more rows move no list of a million.
+    static std::size_t WithRoom(std::size_t size) { return size + size / 8 + 64; }
+
     int count_ = 0;
     int bookmarkSize_ = 0;
     std::string bookmarks_;

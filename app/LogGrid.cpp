@@ -95,6 +95,10 @@ void TLogGrid::GoLast() {
     if (model_ != nullptr && model_->rowCount() > 0) NavigateTo(model_->rowCount() - 1);
 }
 
+void TLogGrid::EnsureCurrentRow() {
+    if (model_ != nullptr && model_->rowCount() > 0 && CurrentRow() < 0) NavigateTo(0);
+}
+
 void TLogGrid::NavigateTo(int row) {
     const bool wasVisible = IsRowFullyVisible(row);
     const QModelIndex target = model_->index(row, 0);
@@ -138,8 +142,12 @@ void TLogGrid::OnModelReset() {
 
 void TLogGrid::OnSortRequested(const std::vector<TSortKey>& keys) {
     if (model_ == nullptr || keys.empty()) return;
-    const TWaitCursor waitCursor(SortPace(keys.front().column), model_->rowCount());
-    model_->SortRows(keys);
+    {
+        const TWaitCursor waitCursor(SortPace(keys.front().column), model_->rowCount());
+        model_->SortRows(keys);
+    }
+    // The current entry moved to its new row; what the keys act on stays in view.
+    if (currentIndex().isValid()) scrollTo(currentIndex());
 }
 
 TWorkPace& TLogGrid::SortPace(int column) {

@@ -46,6 +46,9 @@ public:
     void GoPrior();
     void GoNext();
     void GoLast();
+    // Makes the first row current when there are rows but no current row, so that the keys,
+    // the navigator and "Kopieren" act on a row the user sees.
+    void EnsureCurrentRow();
 
     // Sets every column to the larger of its field's display width in digits plus 4 pixels
     // (only when there are rows) and the width its caption needs.
@@ -53,13 +56,16 @@ public:
     int FittedColumnWidth(int column) const;
     std::vector<int> ColumnWidths() const;
     // Widths the user chose, now or last time; from now on rebuilds keep the widths instead of
-    // fitting the columns. A list of another length than the columns changes nothing.
-    void SetColumnWidths(const std::vector<int>& widths);
+    // fitting the columns. A list of another length than the columns changes nothing. Given
+    // the width of the rows' area they were for (forWidth), they keep their shares of it: the
+    // widths come back when the grid is as wide again (a window maximized after it was shown).
+    void SetColumnWidths(const std::vector<int>& widths, int forWidth = 0);
     // The user chose the widths (dragged a column's edge, or had them restored).
     bool UserWidths() const { return userWidths_; }
 
-    // "Kopieren": the rows RowsToCopy names, one line each, the display texts separated by
-    // tabs, a line break inside a text made a blank.
+    // "Kopieren": the rows RowsToCopy names, one line each, the full texts (those of the
+    // tooltips, not cut to their fields' sizes) separated by tabs, a line break inside a text
+    // made a blank.
     QAction* CopyAction() { return &copyAction_; }
     // "Aktualisieren": asks for the rows to be read again (refreshRequested).
     QAction* RefreshAction() { return &refreshAction_; }
@@ -86,6 +92,11 @@ public:
     // entry; otherwise, or when the current entry is gone, the first row becomes current (when
     // one was) and the view goes to the top.
     void RestoreViewState(const TViewState& state, bool sameEntries);
+
+    // Entries were appended to the log: the model puts the new records into its order. A view
+    // that showed the last row follows the rows that came after it, as tail -f does; any other
+    // view keeps the entry at its top, or stays at the top. The current entry stays.
+    void TakeAppendedRecords();
 
     // How long sorting by column takes per row; it decides on the wait cursor.
     TWorkPace& SortPace(int column);

@@ -28,7 +28,8 @@ QString OnOneLine(QString text) {
 
 void TLogGrid::SetUpActions() {
     copyAction_.setShortcut(QKeySequence::Copy);
-    copyAction_.setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // From wherever the focus is in the window: the current row is always shown.
+    copyAction_.setShortcutContext(Qt::WindowShortcut);
     refreshAction_.setShortcut(QKeySequence(Qt::Key_F5));
     refreshAction_.setShortcutContext(Qt::WindowShortcut);
     addAction(&copyAction_);
@@ -53,7 +54,9 @@ void TLogGrid::CopyRows() {
     for (const int row : rows) {
         QStringList cells;
         for (int column = 0; column < model_->columnCount(); ++column) {
-            cells << OnOneLine(model_->data(model_->index(row, column)).toString());
+            // A copy is made for a report: the whole text, as the tooltip shows it.
+            cells << OnOneLine(
+                model_->data(model_->index(row, column), Qt::ToolTipRole).toString());
         }
         lines << cells.join(QLatin1Char('\t'));
     }

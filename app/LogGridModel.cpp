@@ -57,6 +57,7 @@ void TLogGridModel::Rebuild() {
     beginResetModel();
     ClearTexts();
     ForgetSortKeys();
+    sortKeys_.clear();
     staleRows_.clear();
     BindFields();
     const TDataSet* dataSet = ActiveDataSet();

@@ -63,10 +63,17 @@ public:
     // date-times by their values; rows with equal keys keep their order. No keys: the rows stay
     // as they are.
     void SortRows(const std::vector<TSortKey>& keys);
+    // Adds a row for each record the data set gained after its last one since the rows were made
+    // (entries appended to the log), and puts them into the rows' order: after the others while
+    // the rows are in table order, else where the last sort's keys place them, after the rows
+    // whose keys are equal. The other rows keep their order and are not read.
+    void AddAppendedRecords();
     // Makes the row's record the data set's current record, unless its controls are disabled.
     void PositionAtRow(int row);
     // The record that row shows, counted in table order at the last rebuild; -1 for no row.
     int RecordOrdinal(int row) const;
+    // The records counted at the last rebuild and appended since.
+    int RecordsCounted() const { return rows_.Ordinals(); }
     // The row that shows the record counted as ordinal at the last rebuild; -1 when none does.
     int RowOfRecord(int ordinal) const;
 
@@ -116,6 +123,17 @@ private:
                                TSortKeys& keys) const;
     void ReadSortKeysRecordByRecord(TDataSet& dataSet, const std::vector<const TField*>& fields,
                                     TSortKeys& keys) const;
+    // Shows the rows in a new order: order[row] is the grid row now at row.
+    void ShowInOrder(std::vector<int> order);
+    // Where the grid rows from grid row first on (appended, in table order) go among the rows
+    // before them, which are sorted by sortKeys_: the new rows in their order, and for each the
+    // row of those before that it goes in front of (first: after them all).
+    struct TPlaces {
+        std::vector<int> newRows;
+        std::vector<int> places;
+    };
+    TPlaces PlacesOfAppendedRows(TDataSet& dataSet, int first) const;
+    void MoveAppendedRows(const TPlaces& placed);
     void ScheduleStaleRowRemoval() const;
     bool IsStale(int row) const;
     void RemoveStaleRows();
@@ -136,6 +154,8 @@ private:
     // click on a column reverses its order); forgotten whenever the records may have changed.
     std::unique_ptr<TSortKeys> keptSortKeys_;
     std::vector<const TField*> keptSortFields_;
+    // The keys the rows were last sorted by; none while they are in table order.
+    std::vector<TSortKey> sortKeys_;
     int pageSize_ = 2;
     // The model itself is moving the data set's cursor; what the links hear meanwhile is its
     // own doing.

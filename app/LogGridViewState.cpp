@@ -16,10 +16,16 @@ std::vector<int> TLogGrid::ColumnWidths() const {
     return widths;
 }
 
-void TLogGrid::SetColumnWidths(const std::vector<int>& widths) {
+void TLogGrid::SetColumnWidths(const std::vector<int>& widths, int forWidth) {
     if (model_ == nullptr || static_cast<int>(widths.size()) != model_->columnCount()) return;
-    ApplyWidths(widths);
     userWidths_ = true;
+    if (forWidth <= 0) {
+        ApplyWidths(widths);
+        return;
+    }
+    columnShares_.clear();
+    for (const int width : widths) columnShares_.push_back(static_cast<double>(width) / forWidth);
+    ApplyColumnShares();
 }
 
 void TLogGrid::ApplyWidths(const std::vector<int>& widths) {
@@ -57,6 +63,26 @@ void TLogGrid::RestoreViewState(const TViewState& state, bool sameEntries) {
     executeDelayedItemsLayout();
     RestoreCurrentAndTop(state, sameEntries);
     horizontalScrollBar()->setValue(state.horizontalScroll);
+}
+
+void TLogGrid::TakeAppendedRecords() {
+    if (model_ == nullptr) return;
+    const int rows = model_->rowCount();
+    const int records = model_->RecordsCounted();
+    const bool atEnd =
+        rows == 0 || rowViewportPosition(rows - 1) + rowHeight(rows - 1) <= viewport()->height();
+    const bool atTop = verticalScrollBar()->value() == 0;
+    // The row the scroll bar stands on: at the end of the view it may show only in part.
+    const QPersistentModelIndex top = model_->index(verticalScrollBar()->value(), 0);
+    model_->AddAppendedRecords();
+    if (model_->rowCount() == rows) return;
+    // The scroll bars take the new rows into account before they are set.
+    executeDelayedItemsLayout();
+    if (atEnd && model_->RecordOrdinal(model_->rowCount() - 1) >= records) {
+        scrollToBottom();
+    } else if (!atTop && top.isValid()) {
+        verticalScrollBar()->setValue(top.row());
+    }
 }
 
 void TLogGrid::RestoreCurrentAndTop(const TViewState& state, bool sameEntries) {

@@ -40,9 +40,6 @@ QPalette StripedPalette(const QPalette& palette) {
     striped.setColor(QPalette::Base, ReadableBehind(palette, {QPalette::Light, QPalette::Base}));
     striped.setColor(QPalette::AlternateBase,
                      ReadableBehind(palette, {QPalette::ToolTipBase, QPalette::AlternateBase}));
-    striped.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
-    striped.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Inactive, QPalette::Text));
     return striped;
 }
 

@@ -18,6 +18,7 @@ const QString kWidth = QStringLiteral("Fenster/Breite");
 const QString kHeight = QStringLiteral("Fenster/Hoehe");
 const QString kMaximized = QStringLiteral("Fenster/Maximiert");
 const QString kColumnWidths = QStringLiteral("Raster/Spaltenbreiten");
+const QString kGridWidth = QStringLiteral("Raster/Breite");
 
 // Sizes beyond this are no window's and no column's (the grid's widest column is 10000).
 constexpr int kLargest = 10000;
@@ -61,6 +62,7 @@ TWindowPlace ReadWindowPlace(const QString& settingsFile) {
     if (width && height) place.size = QSize(*width, *height);
     place.maximized = settings.value(kMaximized, false).toBool();
     place.columnWidths = ColumnWidths(settings);
+    place.gridWidth = IntValue(settings, kGridWidth, 1).value_or(0);
     return place;
 }
 
@@ -79,6 +81,12 @@ void WriteWindowPlace(const QString& settingsFile, const TWindowPlace& place) {
         QStringList widths;
         for (const int width : place.columnWidths) widths << QString::number(width);
         settings.setValue(kColumnWidths, widths);
+        // Widths of an older file without the width they were for are for no width now.
+        if (place.gridWidth > 0) {
+            settings.setValue(kGridWidth, place.gridWidth);
+        } else {
+            settings.remove(kGridWidth);
+        }
     }
     settings.sync();
 }
@@ -91,6 +99,27 @@ bool IsOnAScreen(QPoint position, QSize frameSize) {
         return visible.width() >= std::min(kGripWidth, titleBar.width()) &&
                visible.height() >= kGripHeight;
     });
+}
+
+QRect ScreenAreaOf(const QRect& frame) {
+    const QScreen* best = QGuiApplication::primaryScreen();
+    qint64 bestShare = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect common = frame & screen->availableGeometry();
+        const qint64 share = static_cast<qint64>(common.width()) * common.height();
+        if (share > bestShare) {
+            best = screen;
+            bestShare = share;
+        }
+    }
+    return best != nullptr ? best->availableGeometry() : frame;
+}
+
+QRect PlacedOnScreen(QRect frame, const QRect& area) {
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
+    return frame;
 }
 
 }  // namespace tavisto

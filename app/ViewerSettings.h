@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <optional>
@@ -20,6 +21,8 @@ struct TWindowPlace {
     bool maximized = false;
     // The grid's column widths from left to right; empty when none were kept.
     std::vector<int> columnWidths;
+    // The width of the grid's rows area those widths were for; 0 when not known.
+    int gridWidth = 0;
 };
 
 // The viewer's own settings file, beside the suite's tavisto.ini in the settings folder (which
@@ -35,5 +38,11 @@ void WriteWindowPlace(const QString& settingsFile, const TWindowPlace& place);
 // Whether a window of this frame size at this position could be taken by its title bar: a
 // part of its top edge lies on one of the screens.
 bool IsOnAScreen(QPoint position, QSize frameSize);
+
+// The area of the screen the window frame lies most on (the primary screen's when on none),
+// without the task bars and docks.
+QRect ScreenAreaOf(const QRect& frame);
+// frame moved into area, made smaller first where it is larger than area.
+QRect PlacedOnScreen(QRect frame, const QRect& area);
 
 }  // namespace tavisto

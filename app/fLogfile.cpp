@@ -6,12 +6,10 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
-#include <algorithm>
 #include <utility>
 
 #include "app/Glyphs.h"
 #include "app/TextDecoding.h"
-#include "app/ViewerSettings.h"
 #include "app/uOpParser.h"
 #include "platform/FileSystem.h"
 
@@ -58,6 +56,23 @@ QString QuotedStr(const QString& text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
+// The keys that move the grid's current row.
+bool IsGridMove(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier) return false;
+    switch (event.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString NotDeletedText(const std::string& path) {
     return QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
            QStringLiteral(" konnte nicht gelöscht werden.");
@@ -78,6 +93,15 @@ TformLogfile::TformLogfile(QWidget* parent)
     SetUpTable();
     SetUpControls();
     WatchWheel();
+    placing_.setInterval(kPlacingStepMs);
+    connect(&placing_, &QTimer::timeout, this, [this] {
+        if (placingOnScreen_ && sinceShown_.elapsed() < kPlacingMs) {
+            KeepOnScreen();
+        } else {
+            placingOnScreen_ = false;
+        }
+        if (!placingOnScreen_) placing_.stop();
+    });
     // A top-level dialog without a parent is centred on the screen when first shown, unless it
     // was placed before.
     resize(kClientWidth, kClientHeight);
@@ -183,6 +207,7 @@ void TformLogfile::FormShow() {
         csvLogfile.SetFileName(path);
         csvLogfile.UseReadAhead(std::move(readAhead));
         OpenLog(false);
+        gridLog.EnsureCurrentRow();
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
                         QStringLiteral(" ist nicht vorhanden."),
@@ -229,7 +254,7 @@ void TformLogfile::ElPopupButton1Click() {
 }
 
 void TformLogfile::RefreshLog() {
-    Guarded([this] { ReadLogAgain(); });
+    Guarded([this] { ReadLogAgain(true); });
 }
 
 template <typename Handler>
@@ -247,37 +272,19 @@ void TformLogfile::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     Guarded([this] { FormShow(); });
     // The widths of last time replace those FormShow fitted.
-    gridLog.SetColumnWidths(std::exchange(keptColumnWidths_, {}));
+    gridLog.SetColumnWidths(std::exchange(keptColumnWidths_, {}), keptGridWidth_);
     shown_ = true;
+    // The window manager may still frame, place and size the window; until it has, the whole
+    // window is kept on the screen. Its frame becomes known without an event of the window's.
+    placingOnScreen_ = true;
+    sinceShown_.start();
+    KeepOnScreen();
+    placing_.start();
 }
 
 void TformLogfile::closeEvent(QCloseEvent* event) {
     if (shown_) SavePlace();
     QDialog::closeEvent(event);
-}
-
-void TformLogfile::RestorePlace() {
-    const TWindowPlace place = ReadWindowPlace(ViewerSettingsFile());
-    if (place.size) resize(*place.size);
-    // A place off every screen (one that is gone, say) would hide the window.
-    if (place.position && IsOnAScreen(*place.position, size())) move(*place.position);
-    if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
-    keptColumnWidths_ = place.columnWidths;
-}
-
-void TformLogfile::SavePlace() {
-    TWindowPlace place;
-    place.maximized = isMaximized();
-    // A maximized window keeps the place it will have again when it is restored.
-    if (!place.maximized) {
-        place.position = pos();
-        place.size = size();
-    }
-    // Without rows the columns fit their captions only, which is nothing to keep.
-    if (gridLog.UserWidths() || gridModel_.rowCount() > 0) {
-        place.columnWidths = gridLog.ColumnWidths();
-    }
-    WriteWindowPlace(ViewerSettingsFile(), place);
 }
 
 void TformLogfile::changeEvent(QEvent* event) {
@@ -288,11 +295,13 @@ void TformLogfile::changeEvent(QEvent* event) {
 void TformLogfile::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     ApplyMinimumOuterSize();
+    if (placingOnScreen_) KeepOnScreen();
 }
 
 void TformLogfile::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     anchors_.Apply(size());
+    if (placingOnScreen_) KeepOnScreen();
 }
 
 void TformLogfile::keyPressEvent(QKeyEvent* event) {
@@ -306,6 +315,16 @@ void TformLogfile::keyPressEvent(QKeyEvent* event) {
 
 bool TformLogfile::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Paint && watched == gridLog.viewport()) ReportSkippedLines();
+    // The grid's moves reach it from the buttons too, as the navigator's do: the current row
+    // is always in sight. Up and Down no longer move the focus from button to button.
+    if (event->type() == QEvent::KeyPress && watched != &gridLog && !forwardingKey_ &&
+        IsGridMove(*static_cast<QKeyEvent*>(event))) {
+        // A key the grid does not take comes back up to the window: it goes no further.
+        forwardingKey_ = true;
+        QCoreApplication::sendEvent(&gridLog, event);
+        forwardingKey_ = false;
+        return true;
+    }
     if (event->type() != QEvent::Wheel || forwardingWheel_) {
         return QDialog::eventFilter(watched, event);
     }
@@ -329,12 +348,6 @@ void TformLogfile::HandleWheel(int angleDelta) {
         wheelDelta_ += kWheelNotch;
         FormMouseWheelDown();
     }
-}
-
-void TformLogfile::ApplyMinimumOuterSize() {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    setMinimumSize(std::max(0, kMinimumOuterSize - frame.width()),
-                   std::max(0, kMinimumOuterSize - frame.height()));
 }
 
 }  // namespace tavisto

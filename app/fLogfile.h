@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -56,12 +58,14 @@ public:
     // The log this window shows: the command line's file, else kalulog.csv in the LogFolder;
     // fixed when the window is shown, empty before.
     const std::string& LogPath() const { return logPath_; }
-    // F5 and "Aktualisieren": reads the log again, keeping the sort, the current entry and,
-    // when entries were only appended, the view (a log cut back or replaced starts again at
+    // F5 and "Aktualisieren": reads the whole log again, keeping the sort, the current entry
+    // and, when entries were only appended, the view (a log cut back or replaced starts again at
     // the first row). A log that is not there leaves the grid as it is. The file is only read.
     void RefreshLog();
-    // The watch saw a change: reads the log again when the file is not as it was last read.
-    // While a dialog is open it waits. An error is shown once until a read succeeds again.
+    // The watch saw a change: reads the log again when the file is not as it was last read (or
+    // the last read failed). When entries were only appended, only they are read and put into
+    // the grid's order. While a dialog is open it waits. An error is shown once until a read
+    // succeeds again.
     void FollowLog();
     TLogFollower& Follower() { return follower_; }
     // How long opening a log takes per byte; it decides on the wait cursor.
@@ -117,10 +121,18 @@ private:
     // Opens the log; lines it had to skip are reported once the grid has painted the others,
     // unless the user was told of them already (sameEntries: the file only grew since).
     void OpenLog(bool sameEntries);
+    void ReportNewSkippedLines();
     void ReportSkippedLines();
-    void ReadLogAgain();
+    // Reads the log again: the whole of it, or, when whole is false and entries were only
+    // appended, the new entries alone.
+    void ReadLogAgain(bool whole);
+    // Reads the entries appended since the last read; false, reading nothing, when the table
+    // cannot read on from where it stopped.
+    bool ReadAppendedEntries();
     void RestorePlace();
     void SavePlace();
+    // Moves the whole window onto the screen it is most on, made smaller where it does not fit.
+    void KeepOnScreen();
     void SetUpWindow();
     void SetUpTable();
     void SetUpControls();
@@ -150,11 +162,21 @@ private:
     bool followFailed_ = false;
     // About 1.2 ns per byte here, with room for slower machines until one open is timed.
     TWorkPace openPace_{2e-6};
-    // Column widths kept from last time, until the window is shown.
+    // How long after it is shown the window is kept on the screen while the host places it,
+    // looking at its frame this often.
+    static constexpr int kPlacingMs = 1000;
+    static constexpr int kPlacingStepMs = 50;
+    // Column widths kept from last time, and the width of the rows' area they were for, until
+    // the window is shown.
     std::vector<int> keptColumnWidths_;
+    int keptGridWidth_ = 0;
+    bool placingOnScreen_ = false;
+    QTimer placing_;
+    QElapsedTimer sinceShown_;
     bool shown_ = false;
     int wheelDelta_ = 0;
     bool forwardingWheel_ = false;
+    bool forwardingKey_ = false;
 };
 
 }  // namespace tavisto

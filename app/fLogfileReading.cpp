@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <algorithm>
+#include <utility>
 
 #include "app/fLogfile.h"
 
@@ -39,10 +41,19 @@ void TformLogfile::OpenLog(bool sameEntries) {
     readStamp_ = FileStampOf(path);
     readSignature_ = TLogSignature::Of(QFile::decodeName(path.c_str()));
     if (!sameEntries) reportedSkips_ = {};
-    {
+    try {
         const TWaitCursor waitCursor(openPace_, static_cast<double>(readStamp_.Size));
         csvLogfile.Open();
+    } catch (...) {
+        // Nothing was read: the next change the watch sees reads again, also one that leaves
+        // the size and the time as they were (the file made readable).
+        readStamp_ = {};
+        throw;
     }
+    ReportNewSkippedLines();
+}
+
+void TformLogfile::ReportNewSkippedLines() {
     // Lines skipped before were reported before; only more of them are news.
     const TCsvDataSet::TSkippedLines& skipped = csvLogfile.SkippedLines();
     if (skipped.Count <= reportedSkips_.Count) return;
@@ -58,7 +69,7 @@ void TformLogfile::FollowLog() {
         return;
     }
     try {
-        ReadLogAgain();
+        ReadLogAgain(false);
         followFailed_ = false;
     } catch (const std::exception& error) {
         // A log that keeps failing while it is written to is reported once, not at every line.
@@ -66,11 +77,12 @@ void TformLogfile::FollowLog() {
     }
 }
 
-void TformLogfile::ReadLogAgain() {
+void TformLogfile::ReadLogAgain(bool whole) {
     const std::string path = logPath_;
     if (path.empty() || !FileExists(path)) return;
     const bool sameEntries =
         csvLogfile.Active() && readSignature_.ContinuedBy(QFile::decodeName(path.c_str()));
+    if (sameEntries && !whole && ReadAppendedEntries()) return;
     const TLogGrid::TViewState view = gridLog.ViewState();
     {
         const TQuietControls quiet(csvLogfile);
@@ -79,6 +91,24 @@ void TformLogfile::ReadLogAgain() {
         OpenLog(sameEntries);
     }
     gridLog.RestoreViewState(view, sameEntries);
+    gridLog.EnsureCurrentRow();
+}
+
+bool TformLogfile::ReadAppendedEntries() {
+    const std::string& path = csvLogfile.FileName();
+    const TFileStamp stamp = FileStampOf(path);
+    TLogSignature signature = TLogSignature::Of(QFile::decodeName(path.c_str()));
+    {
+        const double appended = static_cast<double>(stamp.Size - readStamp_.Size);
+        const TWaitCursor waitCursor(openPace_, std::max(appended, 0.0));
+        if (csvLogfile.ReadAppendedRows() < 0) return false;
+    }
+    readStamp_ = stamp;
+    readSignature_ = std::move(signature);
+    gridLog.TakeAppendedRecords();
+    gridLog.EnsureCurrentRow();
+    ReportNewSkippedLines();
+    return true;
 }
 
 }  // namespace tavisto

@@ -13,6 +13,11 @@
 //                       again, against a new window's show to its first page (target <= 1);
 //                       sorted by "Datum" (column 1), both sort: the reload sorts again, the
 //                       new window is sorted by a click
+//   reload_vs_open      of 10 lines appended to a copy of the log sorted by "Kalu" (sort 0,
+//                       appended 10), the current entry in the middle: read by the watch
+//                       (watch 1, target <= 0.05), which reads only the new lines and puts
+//                       them into the order, or by F5 (watch 0), which reads and sorts the
+//                       whole log again, as the watch did before
 //   grid_bytes_per_row  resident memory the grid adds to the open table, per row
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -23,6 +28,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -181,32 +187,73 @@ void ClickHeader(TformLogfile& window, int column) {
     WaitForPaint(window.gridLog.viewport());
 }
 
+// A copy of the log beside it, which the appending benchmark may change.
+std::string CopyOfTheLog() {
+    const std::string log = bench::ViewerSettings::Instance(kEntries).Log();
+    const std::string copy = log + ".appended.csv";
+    std::filesystem::copy_file(log, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
+// Appends lines entries to the log, whose texts sort all over the order of "Kalu".
+void AppendEntries(const std::string& log, int lines, int round) {
+    std::ofstream out(log, std::ios::binary | std::ios::app);
+    for (int line = 0; line < lines; ++line) {
+        const char initial = static_cast<char>('A' + (line * 7 + round) % 26);
+        out << initial << "uftrag " << round << '/' << line
+            << " nachgetragen;2006-12-31 23:59:59;Kalkulation;weber\r\n";
+    }
+}
+
+// A window on log (the configured one when empty), sorted by sortColumn (none for -1).
+std::unique_ptr<TformLogfile> SortedWindow(int& dialogs, const std::string& log, int sortColumn) {
+    auto window = NewWindow(dialogs);
+    if (!log.empty()) window->SetLogFile(log);
+    window->show();
+    WaitForPaint(window->gridLog.viewport());
+    if (sortColumn >= 0) ClickHeader(*window, sortColumn);
+    return window;
+}
+
 void BM_Reload(benchmark::State& state) {
     const int sortColumn = static_cast<int>(state.range(0));
+    const int appended = static_cast<int>(state.range(1));
+    const bool byTheWatch = state.range(2) != 0;
     const double open = EngineOpenSeconds();
+    const std::string log = appended > 0 ? CopyOfTheLog() : std::string();
     double fastestReload = 1e9;
     double fastestFresh = 1e9;
     int dialogs = 0;
+    int round = 0;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
-        auto window = ShownWindow(dialogs);
-        if (sortColumn >= 0) ClickHeader(*window, sortColumn);
+        auto window = SortedWindow(dialogs, log, sortColumn);
         fastestFresh = std::min(fastestFresh, SecondsSince(start));
         TLogGrid& grid = window->gridLog;
-        const int middle = static_cast<int>(kEntries / 2);
-        grid.setCurrentIndex(grid.model()->index(middle, 0));
+        grid.setCurrentIndex(grid.model()->index(static_cast<int>(kEntries / 2), 0));
         WaitForPaint(grid.viewport());
+        const QString current = grid.model()->data(grid.currentIndex()).toString();
+        const int rows = grid.model()->rowCount();
+        if (appended > 0) AppendEntries(log, appended, round++);
         start = Clock::now();
-        window->RefreshLog();
+        if (byTheWatch) {
+            window->FollowLog();
+        } else {
+            window->RefreshLog();
+        }
         WaitForPaint(grid.viewport());
         const double took = SecondsSince(start);
         state.SetIterationTime(took);
         fastestReload = std::min(fastestReload, took);
-        if (grid.CurrentRow() != middle) state.SkipWithError("the current entry moved");
+        if (grid.model()->rowCount() != rows + appended) state.SkipWithError("lines were missed");
+        if (grid.model()->data(grid.currentIndex()).toString() != current) {
+            state.SkipWithError("the current entry moved");
+        }
     }
     ReportAgainstOpen(state, "reload_vs_open", fastestReload, open, dialogs);
     state.counters["fresh_ms"] = fastestFresh * 1e3;
     state.counters["reload_vs_fresh"] = fastestReload / fastestFresh;
+    if (!log.empty()) std::filesystem::remove(log);
 }
 
 BENCHMARK(BM_ShowToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -220,9 +267,11 @@ BENCHMARK(BM_SortColumn)
     ->Iterations(3);
 BENCHMARK(BM_LastFromFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Reload)
-    ->ArgName("sort")
-    ->Arg(-1)
-    ->Arg(1)
+    ->ArgNames({"sort", "appended", "watch"})
+    ->Args({-1, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 10, 0})
+    ->Args({0, 10, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

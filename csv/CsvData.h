@@ -26,6 +26,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,6 +83,15 @@ public:
     // <FileName>: <the system's reason>", removes the new contents and leaves the file, the rows
     // and Changed as they were.
     virtual void FlushToFile();
+
+    // Reads the lines the table file gained at its end since it was read, as the open would
+    // have read them (lines it skips counted on in SkippedLines), and adds them as rows after
+    // the others; the cursor and the framework's records stay as they were. Returns the rows
+    // added, or -1, adding none, when the file cannot be read on: the table is closed, changed,
+    // was not read from its file, or its read ended inside a line, which the new bytes may
+    // finish. Requires: the file still holds the bytes that were read (the caller checks).
+    // Raises as the open does; the next call then returns -1.
+    int ReadAppendedRows();
 
     // ---- Rows to and from lists of lines, and the raw texts of rows
 
@@ -489,6 +499,8 @@ private:
     bool appendOnly_ = kDefaultAppendOnly;
     bool skipBadLines_ = kDefaultSkipBadLines;
     TSkippedLines skippedLines_;
+    // Where the last read of the file ended; unknown (no read to go on with) when not set.
+    std::optional<TCsvReadEnd> readEnd_;
     std::unique_ptr<TCsvReadAhead> readAhead_;
     bool rowsReadAhead_ = false;
 };

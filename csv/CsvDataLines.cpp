@@ -41,6 +41,8 @@ void TCustomCsvDataSet::AppendRowsFromLines(const TStringList& lines) {
 
 void TCustomCsvDataSet::ParseLinesIntoRows(const TStringList* lines) {
     if (lines == nullptr) return;
+    // Rows not from the file: its lines can no longer be read on from where its read ended.
+    readEnd_.reset();
     int rowIndex = 0;
     for (int i = hasHeaderRow_ ? 1 : 0; i < lines->Count(); ++i) {
         AddLineAsRow((*lines)[i], rowIndex++);

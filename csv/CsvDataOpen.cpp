@@ -1,6 +1,8 @@
 // TCustomCsvDataSet: opening the table file, loading its rows, the header row, closing and
 // emptying the table.
 
+#include <utility>
+
 #include "csv/CsvData.h"
 #include "csv/CsvDataPaths.h"
 #include "csv/CsvErrors.h"
@@ -66,9 +68,10 @@ bool TCustomCsvDataSet::TakeReadAhead(const std::string& name) {
     const std::unique_ptr<TCsvReadAhead::TRead> read = readAhead->Take(fileStamp_);
     if (!read) return false;
     fileHeaderLine_ = std::move(read->HeaderLine);
-    fileBytesRead_ = read->BytesRead;
+    fileBytesRead_ = static_cast<unsigned long long>(read->End.Bytes);
     rows_.TakeRowsOf(*read->Rows);
     skippedLines_ = read->Skipped;
+    readEnd_ = read->End;
     rowsReadAhead_ = true;
     return true;
 }
@@ -81,6 +84,7 @@ void TCustomCsvDataSet::OpenTable() {
     if (tableOpen_) CloseTable();
     changed_ = false;
     skippedLines_ = {};
+    readEnd_.reset();
     rowsReadAhead_ = false;
     if (loadsFromFile_) {
         if (fileName_.empty()) {
@@ -145,8 +149,22 @@ void TCustomCsvDataSet::LoadFile() {
 }
 
 void TCustomCsvDataSet::LoadRows() {
-    ReadCsvRows(*reader_, rows_, ReadSettings(), firstDataLine_, skippedLines_);
-    fileBytesRead_ = reader_->BytesRead();
+    readEnd_ = ReadCsvRows(*reader_, rows_, ReadSettings(), firstDataLine_, skippedLines_);
+    fileBytesRead_ = static_cast<unsigned long long>(readEnd_->Bytes);
+}
+
+int TCustomCsvDataSet::ReadAppendedRows() {
+    if (!tableOpen_ || changed_ || !readEnd_ || readEnd_->InsideLine) return -1;
+    const TCsvReadEnd start = *std::exchange(readEnd_, std::nullopt);
+    // Taken before the read, as at the open: a write-back refuses a file that changed since.
+    const TFileStamp stamp = FileStampOf(resolvedFileName_);
+    TCsvStream reader(resolvedFileName_, TCsvStream::Mode::Read);
+    reader.StartAt(start.Bytes);
+    const int before = rows_.Count();
+    readEnd_ = ReadCsvRows(reader, rows_, ReadSettings(), start.NextLine, skippedLines_, before);
+    fileStamp_ = stamp;
+    fileBytesRead_ = static_cast<unsigned long long>(readEnd_->Bytes);
+    return rows_.Count() - before;
 }
 
 void TCustomCsvDataSet::AddLineAsRow(std::string_view line, int rowIndex) {
@@ -189,6 +207,7 @@ void TCustomCsvDataSet::CloseTable() {
     if (!tableOpen_) return;
     FlushToFile();
     rows_.ClearRows();
+    readEnd_.reset();
     tableOpen_ = false;
     currentRowIndex_ = -1;
     resolvedFileName_.clear();
@@ -201,6 +220,7 @@ void TCustomCsvDataSet::CloseTable() {
 bool TCustomCsvDataSet::DeleteAllRows() {
     CheckBrowseMode();
     rows_.ClearRows();
+    readEnd_.reset();
     First();
     // As a write would, the deletion goes to the file that a link leads to.
     std::string file = resolvedFileName_;

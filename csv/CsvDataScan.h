@@ -59,6 +59,12 @@ public:
         return linesEnded_;
     }
 
+    // The bytes fed so far end inside a line: after the last line end come bytes of a line not
+    // yet handed out (or being passed over for its length), or the quotes of a line are open.
+    bool InsideLine() const {
+        return !carry_.empty() || skipping_;
+    }
+
     // The end of the file: hands out the last line if it had no terminator.
     template <class OnLine>
     void Finish(OnLine&& onLine) {

@@ -65,9 +65,11 @@ void TCustomCsvDataSet::WriteTableFile(const std::string& target) {
         for (int i = 0; i < rows_.Count(); ++i) writer.WriteLine(StripLineBreaks(RowTextAt(i)));
         const unsigned long long written = writer.BytesWritten();
         writer.Close();
-        // Lines carried over stay beyond what the rows hold, to be carried over again.
+        // Lines carried over stay beyond what the rows hold, to be carried over again. The file's
+        // bytes are new: a read of what it gains starts from a fresh open.
         fileStamp_ = FileStampOf(target);
         fileBytesRead_ = written;
+        readEnd_.reset();
         for (const std::string& warning : writer.Warnings()) {
             Warn(fileName_ + " was written, but: " + warning);
         }

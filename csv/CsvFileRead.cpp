@@ -41,18 +41,21 @@ std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine) {
     return {};
 }
 
-void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
-                 std::int64_t firstLine, TCsvSkippedLines& skipped) {
+TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
+                        std::int64_t firstLine, TCsvSkippedLines& skipped, int firstRowIndex) {
     // Whatever way the read ends, no memory is made ready for rows that will not come.
     struct PreparingAhead {
         TCsvRows& rows;
         ~PreparingAhead() { rows.SetPrepareAhead(0); }
     } preparingAhead{rows};
-    int rowIndex = 0;
+    int rowIndex = firstRowIndex;
     if (settings.EnquoteBackslash) {
         // Escaped quotes count for the cut but not for the line ends: line by line. A line is
         // measured as read, before the line breaks at its end are stripped, as the one pass does.
-        for (std::int64_t lineNumber = firstLine; !reader.AtEnd(); ++lineNumber) {
+        std::int64_t lineNumber = firstLine;
+        // A last line without its line end is not told from one with it: such a read is never
+        // gone on with.
+        for (; !reader.AtEnd(); ++lineNumber) {
             const std::string_view read = reader.ReadLine(kLongestLine);
             if (read.size() > kLongestLine) {
                 if (!SkipBadLine(settings, lineNumber, skipped)) RaiseCsvLineTooLong(read);
@@ -69,7 +72,7 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
                 if (!SkipBadLine(settings, lineNumber, skipped)) throw;
             }
         }
-        return;
+        return {reader.Position(), lineNumber, true};
     }
     CsvLineScanner scanner(settings.Separator, kLongestLine);
     const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
@@ -84,17 +87,22 @@ void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& set
         rows.AddCutLine(line, starts, rowIndex++);
     };
     // Fresh memory costs as much as cutting the lines: the memory the rest of the file will
-    // take, judged by what the lines so far took, is faulted in on another thread meanwhile.
+    // take, judged by what the lines of this read took so far, is faulted in on another thread
+    // meanwhile. A read that goes on from the middle of the file counts from there.
     const double fileBytes = static_cast<double>(FileStampOf(reader.FileName()).Size);
+    const double startBytes = static_cast<double>(reader.Position());
+    const double heldBefore = static_cast<double>(rows.BytesHeld());
     double bytesRead = 0;
     for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
         scanner.Feed(block, addRow);
         bytesRead += static_cast<double>(block.size());
-        const double bytesLeft = std::max(fileBytes - bytesRead, 0.0);
-        rows.SetPrepareAhead(static_cast<std::size_t>(
-            bytesLeft * static_cast<double>(rows.BytesHeld()) / bytesRead));
+        const double bytesLeft = std::max(fileBytes - startBytes - bytesRead, 0.0);
+        const double heldByRead = std::max(static_cast<double>(rows.BytesHeld()) - heldBefore, 0.0);
+        rows.SetPrepareAhead(static_cast<std::size_t>(bytesLeft * heldByRead / bytesRead));
     }
+    const bool insideLine = scanner.InsideLine();
     scanner.Finish(addRow);
+    return {reader.Position(), firstLine + scanner.LinesEnded(), insideLine};
 }
 
 TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings& settings)
@@ -108,8 +116,7 @@ TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings
         TCsvStream reader(fileName, TCsvStream::Mode::Read);
         std::int64_t firstLine = 1;
         if (settings.HasHeaderRow) read->HeaderLine = ReadHeaderLine(reader, firstLine);
-        ReadCsvRows(reader, *read->Rows, settings, firstLine, read->Skipped);
-        read->BytesRead = reader.BytesRead();
+        read->End = ReadCsvRows(reader, *read->Rows, settings, firstLine, read->Skipped);
         return read;
     };
     // A pipe or a device could block the thread or never end; only a file is read ahead.

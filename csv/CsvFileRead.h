@@ -30,11 +30,23 @@ struct TCsvSkippedLines {
     std::int64_t FirstLine = 0;
 };
 
-// Reads the data lines left in reader into rows, numbering them from 0. firstLine is the number
-// of the first line left. Raises "CSV string is too long: ..." and the column-limit error for a
-// line over the limits, unless settings skip it; rows holds what was read before then.
-void ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
-                 std::int64_t firstLine, TCsvSkippedLines& skipped);
+// Where a read of a table file's lines ended, for a later read of what the file gains at its end.
+struct TCsvReadEnd {
+    // Bytes of the file read, from its start.
+    std::int64_t Bytes = 0;
+    // The number of the line after the last one read.
+    std::int64_t NextLine = 1;
+    // The file ended inside a line: without its line end, or inside quotes. What follows may
+    // belong to that line.
+    bool InsideLine = false;
+};
+
+// Reads the data lines left in reader into rows, numbering them from firstRowIndex. firstLine is
+// the number of the first line left. Raises "CSV string is too long: ..." and the column-limit
+// error for a line over the limits, unless settings skip it; rows holds what was read before
+// then.
+TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
+                        std::int64_t firstLine, TCsvSkippedLines& skipped, int firstRowIndex = 0);
 
 // The header row: the first line of reader that is not empty, without its line breaks (empty when
 // there is none). firstLine becomes the number of the line after it. Raises as ReadCsvRows for a
@@ -53,8 +65,7 @@ public:
         std::string HeaderLine;
         std::unique_ptr<TCsvRows> Rows;
         TCsvSkippedLines Skipped;
-        // How many of the file's bytes the rows came from.
-        unsigned long long BytesRead = 0;
+        TCsvReadEnd End;
     };
 
     // Takes the file's stamp, then starts reading fileName (from the working directory, as a

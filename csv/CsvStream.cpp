@@ -147,12 +147,22 @@ bool TCsvStream::NothingLeftToRead() {
     return lastBlockRead_ && bufferPos_ == bufferFill_;
 }
 
+void TCsvStream::StartAt(std::int64_t offset) {
+    TAVISTO_ASSERT(file_ && mode_ == Mode::Read && Position() == 0 && bufferFill_ == 0, "CsvData",
+                   "TCsvStream.StartAt - not a reader at its start");
+    if (fseeko(file_.get(), static_cast<off_t>(offset), SEEK_SET) != 0) {
+        throw ECsvDataSetError("Can't read CSV file " + fileName_);
+    }
+    blocksBefore_ = offset;
+}
+
 void TCsvStream::FillBuffer() {
     // Every byte of the buffer has been handed out, so a larger one can take its place.
     if (bufferFill_ == blockSize_ && blockSize_ < kLargestBlockSize) {
         blockSize_ *= 2;
         buffer_ = std::make_unique_for_overwrite<char[]>(blockSize_);
     }
+    blocksBefore_ += static_cast<std::int64_t>(bufferFill_);
     bufferPos_ = 0;
     bufferFill_ = std::fread(buffer_.get(), 1, blockSize_, file_.get());
     // A failed read is never taken for the end of the file, even after a partial block.
@@ -160,7 +170,6 @@ void TCsvStream::FillBuffer() {
         bufferFill_ = 0;
         throw ECsvDataSetError("Can't read CSV file " + fileName_);
     }
-    bytesRead_ += bufferFill_;
     if (bufferFill_ < blockSize_) lastBlockRead_ = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -61,6 +62,14 @@ public:
     // valid as ReadLine's does. Raises as ReadLine. Requires: Mode::Read.
     std::string_view ReadBlock();
 
+    // Bytes of the file handed out so far (by ReadLine, SkipRestOfLongLine and ReadBlock), from
+    // its start: where the next byte handed out stands. Requires: Mode::Read.
+    std::int64_t Position() const { return blocksBefore_ + static_cast<std::int64_t>(bufferPos_); }
+    // Hands out the bytes from offset on, for a reader that goes on where an earlier one
+    // stopped; a file no longer that long has nothing more to hand out. Raises as ReadLine.
+    // Requires: Mode::Read, nothing read yet.
+    void StartAt(std::int64_t offset);
+
     // True when every byte of the file has been handed out. A terminator at the very end of the
     // file leaves no further line. May read the next block (see ReadLine for its error).
     // Requires: Mode::Read.
@@ -76,8 +85,6 @@ public:
     // (TReplacingFile::CarryOverAppends). Requires: Mode::Write.
     void CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd);
 
-    // The bytes read from the file so far: at the end, how much of the file was read.
-    unsigned long long BytesRead() const { return bytesRead_; }
     // The bytes of the lines written so far.
     unsigned long long BytesWritten() const { return bytesWritten_; }
 
@@ -106,12 +113,13 @@ private:
     std::size_t blockSize_ = kBlockSize;
     std::size_t bufferPos_ = 0;
     std::size_t bufferFill_ = 0;
+    // Bytes of the file before the block in the buffer.
+    std::int64_t blocksBefore_ = 0;
     bool lastBlockRead_ = false;
     // The last line handed out was cut at the longest length asked for.
     bool lineCut_ = false;
     EndOfLine endOfLine_;
     std::string line_;
-    unsigned long long bytesRead_ = 0;
     unsigned long long bytesWritten_ = 0;
     std::vector<std::string> warnings_;
 };

@@ -2,6 +2,7 @@
 
 // The command line of csvtable.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,9 +50,9 @@ struct Options {
     bool EnquoteBackslash = false;
     // lines: the field definitions instead of the field names as the first line.
     bool ExtendedHeader = false;
-    // row: the row (negative: the last one) and the column, -1 for the whole row.
+    // row: the row (negative: the last one) and the column, none for the whole row.
     int RowIndex = 0;
-    int Column = -1;
+    std::optional<int> Column;
     // save-as: the file written.
     std::string OutFile;
     // prune: entries before this date and time go. dump, count, lines: only entries before it

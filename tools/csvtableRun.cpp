@@ -159,8 +159,8 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
             break;
         case Command::Row:
             out << JsonString(DisplayUtf8(
-                       options.Column < 0 ? table.RowText(options.RowIndex)
-                                          : table.RowItemText(options.RowIndex, options.Column)))
+                       !options.Column ? table.RowText(options.RowIndex)
+                                       : table.RowItemText(options.RowIndex, *options.Column)))
                 << '\n';
             break;
         case Command::SaveAs:

@@ -98,7 +98,8 @@ void TestDarkPalette::windowFollowsTheDarkPalette() {
     QFETCH(bool, darkFromTheStart);
     if (darkFromTheStart) QApplication::setPalette(DarkPalette());
     LogWindowFixture fixture;
-    fixture.WriteLog({"a;2006-02-01 10:00:00;x;y", "b;2006-02-01 10:00:01;x;y"});
+    fixture.WriteLog(
+        {"a;2006-02-01 10:00:00;x;y", "b;2006-02-01 10:00:01;x;y", "c;2006-02-01 10:00:02;x;y"});
     TformLogfile& window = fixture.Shown();
     if (!darkFromTheStart) {
         QApplication::setPalette(DarkPalette());
@@ -107,12 +108,16 @@ void TestDarkPalette::windowFollowsTheDarkPalette() {
     }
     const QColor white(Qt::white);
     const QImage rows = window.gridLog.viewport()->grab().toImage();
-    for (const int row : {0, 1}) {
+    for (const int row : {1, 2}) {
         QVERIFY2(
             ContrastRatio(RowBackground(window.gridLog, rows, row), white) >= kReadableContrast,
             qPrintable(RowBackground(window.gridLog, rows, row).name()));
     }
-    QVERIFY(RowBackground(window.gridLog, rows, 0) != RowBackground(window.gridLog, rows, 1));
+    QVERIFY(RowBackground(window.gridLog, rows, 1) != RowBackground(window.gridLog, rows, 2));
+    // The current row, in the highlight, keeps its own text readable.
+    QCOMPARE(window.gridLog.CurrentRow(), 0);
+    QVERIFY(ContrastRatio(RowBackground(window.gridLog, rows, 0),
+                          DarkPalette().color(QPalette::HighlightedText)) >= kReadableContrast);
     const QColor face = DarkPalette().color(QPalette::Button);
     for (TNavigatorButton* button :
          {&window.btnLast, &window.btnFirst, &window.btnPrior, &window.btnNext}) {

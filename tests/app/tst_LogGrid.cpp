@@ -73,7 +73,7 @@ private Q_SLOTS:
     void columnWidths_data();
     void columnWidths();
     void stickyColumnWidths();
-    void stripesAndHiddenSelection();
+    void stripesAndUnfocusedSelection();
     void gridLinesRunToTheBottom();
     void scrollHint();
     void everyRowShownWhenScrolledToTheEnd();
@@ -297,17 +297,20 @@ void TestLogGrid::stickyColumnWidths() {
     QCOMPARE(fixture.grid.columnWidth(0), qRound(share * fixture.grid.viewport()->width()));
 }
 
-void TestLogGrid::stripesAndHiddenSelection() {
+// The current row is shown also while the grid has not the focus.
+void TestLogGrid::stripesAndUnfocusedSelection() {
     GridFixture fixture(5);
     const QPalette& colours = fixture.grid.palette();
     QVERIFY(fixture.grid.alternatingRowColors());
     QCOMPARE(colours.color(QPalette::AlternateBase),
              QApplication::palette().color(QPalette::ToolTipBase));
     QCOMPARE(colours.color(QPalette::Base), QApplication::palette().color(QPalette::Light));
-    QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight).alpha(), 0);
-    QCOMPARE(colours.color(QPalette::Inactive, QPalette::HighlightedText),
-             colours.color(QPalette::Inactive, QPalette::Text));
-    QVERIFY(colours.color(QPalette::Active, QPalette::Highlight).alpha() > 0);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        QVERIFY(colours.color(group, QPalette::Highlight).alpha() > 0);
+        QVERIFY(colours.color(group, QPalette::Highlight) != colours.color(group, QPalette::Base));
+        QVERIFY(colours.color(group, QPalette::Highlight) !=
+                colours.color(group, QPalette::AlternateBase));
+    }
 }
 
 void TestLogGrid::gridLinesRunToTheBottom() {

@@ -36,6 +36,8 @@ struct ModelFixture {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(std::vector<tavisto::TSortKey>)
+
 class TestLogGridModel : public QObject {
     Q_OBJECT
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void sortOfSortedRows_data();
     void sortOfSortedRows();
     void sortKeepsSelection();
+    void appendedRecordsGoIntoTheOrder_data();
+    void appendedRecordsGoIntoTheOrder();
     void sortByTheSameColumnReusesItsKeysUntilTheRecordsChange();
     void currentRowMovesCursor();
     void noMoveWhileControlsDisabled();
@@ -311,6 +315,46 @@ void TestLogGridModel::sortKeepsSelection() {
     QCOMPARE(chosen.row(), 39);
     QCOMPARE(chosen.column(), 2);
     QCOMPARE(fixture.Text(chosen.row(), 0), QStringLiteral("Kalu 00010"));
+}
+
+void TestLogGridModel::appendedRecordsGoIntoTheOrder_data() {
+    QTest::addColumn<std::vector<TSortKey>>("keys");
+    QTest::addColumn<QStringList>("kalus");
+    QTest::newRow("unsorted") << std::vector<TSortKey>{}
+                              << QStringList{"Kalu 00000", "Kalu 00001", "Kalu 00002",
+                                             "Kalu 00001", "kalu 00000", "Kalu 00003"};
+    QTest::newRow("Kalu, Z to A") << std::vector<TSortKey>{{0, Qt::DescendingOrder}}
+                                  << QStringList{"Kalu 00003", "Kalu 00002", "Kalu 00001",
+                                                 "Kalu 00001", "Kalu 00000", "kalu 00000"};
+    QTest::newRow("Benutzer, then Kalu")
+        << std::vector<TSortKey>{{3, Qt::AscendingOrder}, {0, Qt::AscendingOrder}}
+        << QStringList{"Kalu 00000", "kalu 00000", "Kalu 00001",
+                       "Kalu 00001", "Kalu 00002", "Kalu 00003"};
+}
+
+// New records go after the rows whose keys equal theirs; the rows shown keep their order, the
+// persistent indexes their entries, and nothing is rebuilt.
+void TestLogGridModel::appendedRecordsGoIntoTheOrder() {
+    QFETCH(std::vector<TSortKey>, keys);
+    QFETCH(QStringList, kalus);
+    ModelFixture fixture(LogEntries(3), 10);
+    fixture.log.table.Open();
+    fixture.model.SortRows(keys);
+    const QPersistentModelIndex second = fixture.model.index(1, 0);
+    const QString secondKalu = fixture.Text(1, 0);
+    QSignalSpy resets(&fixture.model, &QAbstractItemModel::modelReset);
+    auto& rows = fixture.log.table.Rows();
+    rows.push_back({"Kalu 00001", "2006-01-01 00:05:00", "Anwendung 1", "user1"});
+    rows.push_back({"kalu 00000", "2006-01-01 00:06:00", "Anwendung 1", "user1"});
+    rows.push_back({"Kalu 00003", "2006-01-01 00:07:00", "Anwendung 1", "user2"});
+    fixture.model.AddAppendedRecords();
+    QStringList shown;
+    for (int row = 0; row < fixture.model.rowCount(); ++row) shown << fixture.Text(row, 0);
+    QCOMPARE(shown, kalus);
+    QCOMPARE(fixture.Text(second.row(), 0), secondKalu);
+    QCOMPARE(resets.count(), 0);
+    fixture.model.AddAppendedRecords();
+    QCOMPARE(fixture.model.rowCount(), 6);
 }
 
 void TestLogGridModel::currentRowMovesCursor() {

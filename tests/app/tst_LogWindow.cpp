@@ -73,7 +73,7 @@ void TestLogWindow::showsTheLog() {
     QVERIFY(window.csvLogfile.Active());
     QCOMPARE(window.csvLogfile.FileName(), fixture.LogPath().toStdString());
     QCOMPARE(window.gridLog.model()->rowCount(), 2);
-    QCOMPARE(window.gridLog.CurrentRow(), -1);
+    QCOMPARE(window.gridLog.CurrentRow(), 0);
     const QStringList captions = {"Kalu", "Datum", "Anwendung", "Benutzer"};
     for (int column = 0; column < 4; ++column) {
         QCOMPARE(window.gridLog.model()->headerData(column, Qt::Horizontal).toString(),
@@ -185,7 +185,8 @@ void TestLogWindow::navigatorButtons() {
         QTest::mouseClick(&button, Qt::LeftButton);
         return window.gridLog.CurrentRow();
     };
-    QCOMPARE(click(window.btnPrior), -1);
+    // The first row is current from the start.
+    QCOMPARE(click(window.btnPrior), 0);
     QCOMPARE(click(window.btnNext), 1);
     QCOMPARE(window.csvLogfile.CurrentRowIndex(), 1);
     QCOMPARE(click(window.btnFirst), 0);

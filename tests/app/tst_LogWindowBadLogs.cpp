@@ -4,6 +4,7 @@
 
 #include "LogWindowFixture.h"
 #include "UndeletableFolder.h"
+#include "UnreadableFile.h"
 
 using namespace tavisto;
 using tavisto::test::LogWindowFixture;
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void badLinesAreSkippedAndReported();
     void kaluIsCutBetweenCharacters_data();
     void kaluIsCutBetweenCharacters();
+    void logThatBecomesReadableIsRead();
 };
 
 void TestLogWindowBadLogs::clearLogThatFailedToOpen_data() {
@@ -147,6 +149,23 @@ void TestLogWindowBadLogs::kaluIsCutBetweenCharacters() {
     TformLogfile& window = fixture.Shown();
     QCOMPARE(test::CellText(window, 0, 0), shown);
     QCOMPARE(window.gridLog.LogModel()->SearchText(0), shown);
+}
+
+// A log the user may not read is reported; once it may be read ("chmod 644", which changes
+// neither its size nor its time), the watch reads it without F5.
+void TestLogWindowBadLogs::logThatBecomesReadableIsRead() {
+    LogWindowFixture fixture;
+    fixture.WriteLog({Entry(0), Entry(1), Entry(2)});
+    tavisto::test::UnreadableFile unreadable(fixture.LogPath());
+    if (!unreadable.Works()) QSKIP("this process reads any file");
+    TformLogfile& window = fixture.Shown();
+    QCOMPARE(fixture.errorBoxes.size(), 1);
+    QVERIFY(!window.csvLogfile.Active());
+    unreadable.MakeReadable();
+    QTRY_COMPARE(window.gridLog.model()->rowCount(), 3);
+    QCOMPARE(test::CellText(window, 2, 0), QStringLiteral("Kalu 2"));
+    QCOMPARE(fixture.errorBoxes.size(), 1);
+    QVERIFY(fixture.dialogs.empty());
 }
 
 QTEST_MAIN(TestLogWindowBadLogs)

@@ -93,9 +93,10 @@ void TestLogWindowCommands::ctrlCCopiesTheCurrentRow() {
     LogWindowFixture fixture;
     fixture.WriteLog({Entry(0), Entry(1), Entry(2)});
     TformLogfile& window = fixture.Shown();
+    // The first row is current from the start.
     QApplication::clipboard()->setText(QStringLiteral("vorher"));
     PressCtrlC(window);
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("vorher"));
+    QCOMPARE(QApplication::clipboard()->text(), Line(0));
 
     window.btnNext.click();
     PressCtrlC(window);
@@ -134,15 +135,21 @@ void TestLogWindowCommands::copiedTextsStayOnOneLine() {
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
-// A right-click on a row makes it current and offers "Kopieren" and "Aktualisieren".
+// A right-click on a row makes it current and offers "Kopieren" and "Aktualisieren"; below the
+// rows it leaves the current row, and without rows there is nothing to copy.
 void TestLogWindowCommands::contextMenuOfTheRows() {
     LogWindowFixture fixture;
-    fixture.WriteLog({Entry(0), Entry(1), Entry(2)});
+    fixture.WriteLog({});
     TformLogfile& window = fixture.Shown();
     QWidget* rows = window.gridLog.viewport();
     const QPoint belowTheRows(20, rows->height() - 5);
     QCOMPARE(RightClick(rows, belowTheRows, [](QMenu&) {}),
              (QStringList{"Kopieren|Ctrl+C|aus", "Aktualisieren|F5"}));
+    fixture.WriteLog({Entry(0), Entry(1), Entry(2)});
+    window.RefreshLog();
+    QCOMPARE(RightClick(rows, belowTheRows, [](QMenu&) {}),
+             (QStringList{"Kopieren|Ctrl+C", "Aktualisieren|F5"}));
+    QCOMPARE(window.gridLog.CurrentRow(), 0);
 
     QApplication::clipboard()->clear();
     const QPoint onRow2 = window.gridLog.visualRect(Index(window, 2, 1)).center();
@@ -178,6 +185,7 @@ void TestLogWindowCommands::tooltipIsTheFullText_data() {
     QTest::newRow("quoted, separator and quote inside")
         << "\"" + QByteArray(85, 'q') + ";\"\"x\"\"\"" << QString(85, QLatin1Char('q')) + ";\"x\"";
     QTest::newRow("80 characters") << QByteArray(80, 'k') << QString(80, QLatin1Char('k'));
+    QTest::newRow("292 characters") << QByteArray(292, 'l') << QString(292, QLatin1Char('l'));
 }
 
 // A KALU longer than its field's 80 characters: the tooltip is the whole text of the file.
@@ -197,6 +205,10 @@ void TestLogWindowCommands::tooltipIsTheFullText() {
     // Reading the full text does not move the current entry.
     QCOMPARE(window.gridLog.CurrentRow(), 2);
     QCOMPARE(window.csvLogfile.FieldByName("KALU").DisplayText(), "Kalu 2");
+    // A copy, made for a report, carries the whole text as the tooltip does.
+    window.btnPrior.click();
+    PressCtrlC(window);
+    QCOMPARE(QApplication::clipboard()->text(), full + "\t2006-02-01 10:00:00\tKalkulation\tweber");
 }
 
 // A text that fits its column shows no tooltip; once the column is too narrow, it does.

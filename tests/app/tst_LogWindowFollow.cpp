@@ -167,8 +167,8 @@ void TestLogWindowFollow::refreshKeepsTheViewWhenEntriesWereAppended() {
 void TestLogWindowFollow::cutOrReplacedLogStartsAtTheFirstRow_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("current");
-    QTest::newRow("cut back, current entry") << "cut" << true;
-    QTest::newRow("cut back, no current entry") << "cut" << false;
+    QTest::newRow("cut back, current entry below") << "cut" << true;
+    QTest::newRow("cut back, current entry at the first row") << "cut" << false;
     QTest::newRow("replaced, same size") << "replaced" << true;
     QTest::newRow("written anew, longer") << "rewritten" << true;
 }
@@ -194,20 +194,22 @@ void TestLogWindowFollow::cutOrReplacedLogStartsAtTheFirstRow() {
     window.RefreshLog();
     QCOMPARE(grid.verticalScrollBar()->value(), 0);
     QCOMPARE(grid.rowAt(0), 0);
-    QCOMPARE(grid.CurrentRow(), current ? 0 : -1);
+    QCOMPARE(grid.CurrentRow(), 0);
     QCOMPARE(TableKalu(window), test::CellText(window, 0, 0));
 }
 
-// Lines written one after the other are read again once.
+// Lines written one after the other are read once, and only they are read.
 void TestLogWindowFollow::burstOfChangesIsReadOnce() {
     LogWindowFixture fixture;
     fixture.WriteLog(Entries(0, 10));
     TformLogfile& window = fixture.Shown();
     QSignalSpy resets(window.gridLog.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(window.gridLog.model(), &QAbstractItemModel::rowsInserted);
     for (int i = 10; i < 30; ++i) fixture.AppendLog({Entry(i)});
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 30);
     QTRY_VERIFY(!window.Follower().Pending());
-    QCOMPARE(resets.size(), 1);
+    QCOMPARE(resets.size(), 0);
+    QCOMPARE(inserts.size(), 1);
 }
 
 void TestLogWindowFollow::vanishedLogLeavesTheGridUntilItIsBack() {
@@ -241,7 +243,7 @@ void TestLogWindowFollow::logMissingAtStartIsShownWhenItComes() {
     QTRY_COMPARE(window.gridLog.model()->rowCount(), 4);
     QVERIFY(window.csvLogfile.Active());
     QCOMPARE(test::CellText(window, 3, 0), test::LogKalu(3));
-    QCOMPARE(window.gridLog.CurrentRow(), -1);
+    QCOMPARE(window.gridLog.CurrentRow(), 0);
     // The columns no longer fit their captions only, as after any first read of rows.
     QCOMPARE(window.gridLog.columnWidth(0), window.gridLog.FittedColumnWidth(0));
     QVERIFY(window.gridLog.columnWidth(0) > window.gridLog.SortHeader()->CaptionWidth(0));

@@ -39,6 +39,9 @@ private Q_SLOTS:
     void unreadableValuesAreLeftOut();
     void maximizedWindowKeepsItsOtherPlace();
     void widthsOfAnEmptyGridAreNotKept();
+    void widthsDoNotGrowFromStartToStart();
+    void placePartlyOffScreenIsMovedOntoIt_data();
+    void placePartlyOffScreenIsMovedOntoIt();
 };
 
 // Two windows, one after the other, over one settings folder; tavisto.ini stays as it was.
@@ -179,6 +182,75 @@ void TestViewerSettings::widthsOfAnEmptyGridAreNotKept() {
     QVERIFY(!window.gridLog.UserWidths());
     for (int column = 0; column < 4; ++column) {
         QCOMPARE(window.gridLog.columnWidth(column), window.gridLog.FittedColumnWidth(column));
+    }
+}
+
+// Closed maximized, the window comes back maximized by the window manager after it was shown
+// at its own size: the columns are as wide as they were, start after start.
+void TestViewerSettings::widthsDoNotGrowFromStartToStart() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(Entries(5));
+    const auto maximize = [](TformLogfile& window) {
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        QTRY_VERIFY(window.width() > 700);
+        QCoreApplication::processEvents();
+    };
+    maximize(fixture.Shown());
+    const std::vector<int> widths = fixture.Window().gridLog.ColumnWidths();
+    const int width = fixture.Window().width();
+    fixture.DropWindow();
+    for (int start = 0; start < 3; ++start) {
+        fixture.Window().setWindowState(Qt::WindowNoState);
+        TformLogfile& window = fixture.Shown();
+        maximize(window);
+        QCOMPARE(window.width(), width);
+        const std::vector<int> now = window.gridLog.ColumnWidths();
+        for (std::size_t column = 0; column < widths.size(); ++column) {
+            QVERIFY2(std::abs(now[column] - widths[column]) <= 1,
+                     qPrintable(QStringLiteral("start %1, column %2: %3 instead of %4")
+                                    .arg(start)
+                                    .arg(column)
+                                    .arg(now[column])
+                                    .arg(widths[column])));
+        }
+        fixture.DropWindow();
+    }
+}
+
+void TestViewerSettings::placePartlyOffScreenIsMovedOntoIt_data() {
+    QTest::addColumn<QRect>("kept");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QTest::newRow("right edge off") << QRect(screen.right() - 200, screen.top() + 40, 600, 400);
+    QTest::newRow("left edge off") << QRect(screen.left() - 300, screen.top() + 40, 600, 400);
+    QTest::newRow("bottom edge off") << QRect(screen.left() + 20, screen.bottom() - 150, 600, 400);
+    QTest::newRow("larger than the screen")
+        << QRect(screen.topLeft(), screen.size() + QSize(300, 200));
+}
+
+// A place of which the title bar could be taken, but not the whole window, is moved (and a
+// window too large for the screen made smaller) until all of it is on the screen.
+void TestViewerSettings::placePartlyOffScreenIsMovedOntoIt() {
+    QFETCH(QRect, kept);
+    LogWindowFixture fixture;
+    {
+        QSettings settings(fixture.ViewerSettingsPath(), QSettings::IniFormat);
+        settings.setValue("Fenster/Links", kept.left());
+        settings.setValue("Fenster/Oben", kept.top());
+        settings.setValue("Fenster/Breite", kept.width());
+        settings.setValue("Fenster/Hoehe", kept.height());
+    }
+    TformLogfile& window = fixture.Shown();
+    const QRect screen = window.screen()->availableGeometry();
+    QTRY_VERIFY2(screen.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
+    // A window that fits keeps its size.
+    if (screen.width() > kept.width() + 50 && screen.height() > kept.height() + 50) {
+        QCOMPARE(window.size(), kept.size());
     }
 }
 

@@ -185,7 +185,10 @@ TEST_F(CsvTableProgram, LinesRowsAndSaveAsGiveTheStoredTexts) {
 
     EXPECT_EQ(Run({"row", file, "-1"}).Out, "\"k2;2006-01-02 10:00:00;Abrechnung;weber\"\n");
     EXPECT_EQ(Run({"row", file, "0", "0"}).Out, "\"\\\"Los 1; Vertrag\\\"\"\n");
-    EXPECT_EQ(Run({"row", file, "0", "130"}).Out, "\"<ERROR>\"\n");
+    // A COLUMN outside 0 to 120 names no column, a negative one too; the whole row needs none.
+    for (const char* column : {"130", "121", "-1"}) {
+        EXPECT_EQ(Run({"row", file, "0", column}).Out, "\"<ERROR>\"\n") << column;
+    }
     const Outcome missing = Run({"row", file, "2"});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_EQ(missing.Out, "");
