@@ -1,7 +1,6 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -82,7 +81,7 @@ int AnswerCommandLine(const TCommandLine& commandLine) {
 
 std::string LogFilePath(const TCommandLine& commandLine) {
     if (commandLine.LogFile.isEmpty()) return {};
-    return QFile::encodeName(QFileInfo(commandLine.LogFile).absoluteFilePath()).toStdString();
+    return QFileInfo(commandLine.LogFile).absoluteFilePath().toStdString();
 }
 
 }  // namespace tavisto

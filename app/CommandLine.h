@@ -20,7 +20,8 @@ struct TCommandLine {
 // anything else given with it, so that both answer before a display is needed.
 TCommandLine ParseCommandLine(const QStringList& arguments);
 
-// The file the command line names, as a full path in the system's encoding; empty for none.
+// The file the command line names, as a full path in UTF-8 as the platform layer takes file
+// names on every host; empty for none.
 std::string LogFilePath(const TCommandLine& commandLine);
 
 // The texts for --help and --version.

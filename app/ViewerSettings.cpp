@@ -1,6 +1,5 @@
 #include "app/ViewerSettings.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
@@ -48,7 +47,7 @@ std::vector<int> ColumnWidths(const QSettings& settings) {
 }  // namespace
 
 QString ViewerSettingsFile() {
-    return QFile::decodeName(SettingsFolder().c_str()) + QLatin1String(kViewerSettingsFileName);
+    return QString::fromStdString(SettingsFolder()) + QLatin1String(kViewerSettingsFileName);
 }
 
 TWindowPlace ReadWindowPlace(const QString& settingsFile) {

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -202,7 +201,7 @@ void TformLogfile::FormShow() {
     logPath_ = LogPathOf(logFileArgument_);
     const std::string& path = logPath_;
     // Watched from before the first read, so that nothing written meanwhile is missed.
-    follower_.Follow(QFile::decodeName(path.c_str()));
+    follower_.Follow(QString::fromStdString(path));
     if (FileExists(path)) {
         csvLogfile.SetFileName(path);
         csvLogfile.UseReadAhead(std::move(readAhead));

@@ -1,7 +1,6 @@
 // TformLogfile: reading the log, reading it again, and following it while the suite writes it.
 
 #include <QApplication>
-#include <QFile>
 #include <algorithm>
 #include <utility>
 
@@ -39,7 +38,7 @@ void TformLogfile::OpenLog(bool sameEntries) {
     const std::string& path = csvLogfile.FileName();
     // Taken before the read: a change made while the file is read makes the next one.
     readStamp_ = FileStampOf(path);
-    readSignature_ = TLogSignature::Of(QFile::decodeName(path.c_str()));
+    readSignature_ = TLogSignature::Of(QString::fromStdString(path));
     if (!sameEntries) reportedSkips_ = {};
     try {
         const TWaitCursor waitCursor(openPace_, static_cast<double>(readStamp_.Size));
@@ -81,7 +80,7 @@ void TformLogfile::ReadLogAgain(bool whole) {
     const std::string path = logPath_;
     if (path.empty() || !FileExists(path)) return;
     const bool sameEntries =
-        csvLogfile.Active() && readSignature_.ContinuedBy(QFile::decodeName(path.c_str()));
+        csvLogfile.Active() && readSignature_.ContinuedBy(QString::fromStdString(path));
     if (sameEntries && !whole && ReadAppendedEntries()) return;
     const TLogGrid::TViewState view = gridLog.ViewState();
     {
@@ -97,7 +96,7 @@ void TformLogfile::ReadLogAgain(bool whole) {
 bool TformLogfile::ReadAppendedEntries() {
     const std::string& path = csvLogfile.FileName();
     const TFileStamp stamp = FileStampOf(path);
-    TLogSignature signature = TLogSignature::Of(QFile::decodeName(path.c_str()));
+    TLogSignature signature = TLogSignature::Of(QString::fromStdString(path));
     {
         const double appended = static_cast<double>(stamp.Size - readStamp_.Size);
         const TWaitCursor waitCursor(openPace_, std::max(appended, 0.0));
