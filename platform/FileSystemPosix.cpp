@@ -1,9 +1,9 @@
-#include "platform/FileSystem.h"
-
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <system_error>
+
+#include "platform/FileSystem.h"
 
 namespace tavisto {
 
