@@ -15,6 +15,9 @@ export WINEDEBUG=-all
 # one. It is ended the way Wine ends its programs, never by killing them one by one.
 wineserver -p || [ $? -eq 2 ] # 2: it runs already
 trap 'wineserver -k || true' EXIT
+# The first program starts Wine's own services, which live as long as the server and keep the
+# first program's output open: that must not be a test's, whose end CTest would wait for.
+wine cmd /c exit </dev/null >/dev/null 2>&1
 
 # The build runs each test program once to list its tests.
 cmake --build build-win
