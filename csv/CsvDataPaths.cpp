@@ -13,7 +13,7 @@ std::optional<std::string> FileNameInInitialDirectory(std::string_view fileName,
 
 std::string FolderOfFileName(std::string_view fileName, char delimiter) {
     const std::size_t last =
-        delimiter == '\\' ? fileName.find_last_of("\\:") : fileName.rfind(delimiter);
+        delimiter == '\\' ? fileName.find_last_of("\\/:") : fileName.rfind(delimiter);
     if (last == std::string_view::npos) return {};
     return std::string(fileName.substr(0, last + 1));
 }

@@ -16,8 +16,9 @@ std::optional<std::string> FileNameInInitialDirectory(std::string_view fileName,
                                                       std::string_view initialDirectory,
                                                       char delimiter);
 
-// The folder part of fileName, up to and including its last delimiter (a drive colon counts as
-// one where the delimiter is a backslash); empty when there is none.
+// The folder part of fileName, up to and including its last delimiter (where the delimiter is a
+// backslash, a drive colon and a slash count as ones too, as Windows takes them); empty when
+// there is none.
 std::string FolderOfFileName(std::string_view fileName, char delimiter);
 
 // Backup number n of the file name in folder (which ends with the delimiter):

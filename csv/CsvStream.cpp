@@ -1,28 +1,14 @@
 #include "csv/CsvStream.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "csv/CsvErrors.h"
 #include "csv/CsvScan.h"
 #include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
 
 namespace tavisto {
-
-namespace {
-
-std::FILE* OpenForReading(const std::string& fileName) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr) {
-        const std::string reason = std::generic_category().message(errno);
-        throw EInOutError("Cannot open file \"" + fileName + "\". " + reason, reason);
-    }
-    return file;
-}
-
-}  // namespace
 
 TCsvStream::TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls)
     : fileName_(std::move(fileName)), mode_(mode) {
@@ -30,7 +16,7 @@ TCsvStream::TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls)
         writer_ = std::make_unique<TReplacingFile>(fileName_, calls);
         return;
     }
-    file_.reset(OpenForReading(fileName_));
+    file_.reset(OpenForSharedReading(fileName_));
     // The reader keeps its own block buffer; a second one in the C library would only copy.
     std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     buffer_ = std::make_unique<char[]>(kBlockSize);

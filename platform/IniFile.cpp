@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
 
 namespace tavisto {
 
@@ -68,7 +69,7 @@ std::string ValueText(std::string_view raw) {
 std::optional<std::string> FindValue(const std::string& fileName, std::string_view section,
                                      std::string_view ident) {
     if (!FileExists(fileName)) return std::nullopt;
-    std::ifstream file(fileName, std::ios::binary);
+    std::ifstream file(HostPath(fileName), std::ios::binary);
     if (!file) return std::nullopt;
     std::string line;
     bool inSection = false;

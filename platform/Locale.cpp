@@ -5,13 +5,6 @@
 #include <cstdio>
 #include <limits>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <langinfo.h>
-#include <locale.h>
-#endif
-
 namespace tavisto {
 namespace {
 
@@ -30,12 +23,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     return text;
-}
-
-// A one-byte separator text, or fallback.
-char SingleByte(const char* text, char fallback) {
-    if (text == nullptr || text[0] == '\0' || text[1] != '\0') return fallback;
-    return text[0];
 }
 
 // Hexadecimal digits, at most maxDigits of them, taken as the two's complement bits they spell.
@@ -93,6 +80,11 @@ bool ParseInteger(std::string_view text, std::uint64_t limit, int maxHexDigits,
 
 }  // namespace
 
+char SingleByte(const char* text, char fallback) {
+    if (text == nullptr || text[0] == '\0' || text[1] != '\0') return fallback;
+    return text[0];
+}
+
 char TimeSeparatorOfPattern(std::string_view pattern) {
     for (std::size_t i = 0; i + 2 < pattern.size(); ++i) {
         if (pattern[i] != '%') continue;
@@ -103,30 +95,6 @@ char TimeSeparatorOfPattern(std::string_view pattern) {
         ++i;
     }
     return ':';
-}
-
-TFormatSettings ReadSystemFormatSettings() {
-    TFormatSettings settings;
-#ifdef _WIN32
-    char buffer[8] = {};
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buffer, sizeof buffer) > 0) {
-        settings.DecimalSeparator = SingleByte(buffer, '.');
-    }
-    if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIME, buffer, sizeof buffer) > 0) {
-        settings.TimeSeparator = SingleByte(buffer, ':');
-    }
-#else
-    if (locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr))) {
-        settings.DecimalSeparator = SingleByte(nl_langinfo_l(RADIXCHAR, numeric), '.');
-        freelocale(numeric);
-    }
-    if (locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr))) {
-        const char* pattern = nl_langinfo_l(T_FMT, time);
-        settings.TimeSeparator = TimeSeparatorOfPattern(pattern != nullptr ? pattern : "");
-        freelocale(time);
-    }
-#endif
-    return settings;
 }
 
 const TFormatSettings& DefaultFormatSettings() {

@@ -16,10 +16,13 @@ struct TFormatSettings {
 // The settings of the system default locale, read on first use and kept for the process.
 const TFormatSettings& DefaultFormatSettings();
 
-// Reads the settings now from the C library's locale named by the environment (LC_ALL,
-// LC_NUMERIC, LC_TIME, LANG). A separator that is missing or longer than one byte keeps its
-// default ('.' and ':').
+// Reads the settings now: on Windows from the user's locale, elsewhere from the C library's
+// locale named by the environment (LC_ALL, LC_NUMERIC, LC_TIME, LANG). A separator that is missing
+// or longer than one byte keeps its default ('.' and ':').
 TFormatSettings ReadSystemFormatSettings();
+
+// A separator text of one byte as that byte; fallback for a missing or longer text.
+char SingleByte(const char* text, char fallback);
 
 // The separators of a time pattern such as "%H:%M:%S" or "%H.%M.%S"; ':' when the pattern has
 // none after its hour.

@@ -25,7 +25,9 @@ namespace tavisto {
 
 // The system calls whose failure a replacement must survive. Each returns what its POSIX
 // namesake returns and leaves errno set when it fails; tests put failing ones in their place, or
-// ones that let another program act at that moment.
+// ones that let another program act at that moment. On Windows a descriptor holds a handle (a
+// 64-bit Windows keeps only its low 32 bits significant) and the error is the one GetLastError
+// tells (LastSystemError).
 class TFileCalls {
 public:
     virtual ~TFileCalls() = default;

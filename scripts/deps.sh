@@ -7,6 +7,8 @@ packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libicu-dev libgl-dev fonts-dejavu-core)
 # The install checks: desktop entry, AppStream data, manual page, and the SVG icon read by Qt.
 packages+=(desktop-file-utils appstream man-db libqt6svg6)
+# The Windows build and its tests: mingw-w64, GoogleTest's sources, and Wine to run them.
+packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 packages+=("$@")
 missing=()
 for package in "${packages[@]}"; do

@@ -3,10 +3,11 @@
 // System calls of a file replacement of which one fails, as a full disk, a failing device or a
 // folder without permission makes it fail.
 
-#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/ReplacingFile.h"
+#include "platform/SystemError.h"
 
 namespace tavisto {
 
@@ -37,7 +38,7 @@ public:
 private:
     bool Fails(Step step) const {
         if (step != step_) return false;
-        errno = error_;
+        SetLastSystemError(error_);
         return true;
     }
 
@@ -46,18 +47,13 @@ private:
 };
 
 // A failure of each step before the new contents take the old file's place, with the reason the
-// system gives for it.
+// system gives for it; each host has its own codes (tests/HostErrorsPosix.cpp,
+// tests/HostErrorsWindows.cpp).
 struct InjectedFailure {
     FailingFileCalls::Step Step;
     int Error;
-    const char* Reason;
+    std::string Reason;
 };
-inline const InjectedFailure kFailuresBeforeTheRename[] = {
-    {FailingFileCalls::Step::Create, EACCES, "Permission denied"},
-    {FailingFileCalls::Step::Write, ENOSPC, "No space left on device"},
-    {FailingFileCalls::Step::WriteNothing, 0, "No space left on device"},
-    {FailingFileCalls::Step::Sync, EIO, "Input/output error"},
-    {FailingFileCalls::Step::Rename, EXDEV, "Invalid cross-device link"},
-};
+extern const std::vector<InjectedFailure> kFailuresBeforeTheRename;
 
 }  // namespace tavisto

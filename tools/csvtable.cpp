@@ -8,15 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/CommandLine.h"
 #include "tools/csvtableOptions.h"
 #include "tools/csvtableRun.h"
 
 int main(int argc, char* argv[]) {
     using namespace tavisto::csvtable;
+    tavisto::WriteStandardStreamsAsBytes();
     std::ios::sync_with_stdio(false);
     Options options;
     try {
-        options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseArguments(tavisto::ProgramArguments(argc, argv));
     } catch (const UsageError& error) {
         std::cerr << "csvtable: " << error.what() << "\n\n" << kUsage;
         return 2;

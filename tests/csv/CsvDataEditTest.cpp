@@ -8,6 +8,7 @@
 #include "csv/CsvDataPaths.h"
 #include "csv/CsvErrors.h"
 #include "platform/FileSystem.h"
+#include "tests/HostErrors.h"
 
 namespace tavisto {
 namespace {
@@ -205,7 +206,8 @@ TEST_F(EditTable, FailedWriteLeavesFileRowsAndChangedAsTheyWere) {
         table_.Close();
         FAIL() << "closed";
     } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "Unable to write to csv file " + file_ + ": Is a directory");
+        EXPECT_EQ(error.Message(),
+                  "Unable to write to csv file " + file_ + ": " + kReasonFolderInTheWay);
     }
     EXPECT_TRUE(table_.Active()) << "the table stays open with its rows";
     EXPECT_TRUE(table_.Changed());

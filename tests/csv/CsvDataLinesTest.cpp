@@ -9,6 +9,7 @@
 #include "csv/CsvErrors.h"
 #include "csv/CsvParse.h"
 #include "platform/FileSystem.h"
+#include "tests/HostErrors.h"
 
 namespace tavisto {
 namespace {
@@ -223,7 +224,7 @@ TEST_F(LineTable, SaveAsWritesEveryLineWithCrLfAndCreatesTheFolder) {
         table_.SaveTableAs(elsewhere);
         FAIL() << "saved without its folder";
     } catch (const EInOutError& error) {
-        EXPECT_EQ(error.Reason(), "No such file or directory");
+        EXPECT_EQ(error.Reason(), kReasonNoSuchFolder);
     }
     EXPECT_FALSE(fs::exists(folder_.Path() / "missing"));
 }

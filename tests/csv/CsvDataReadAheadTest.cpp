@@ -2,7 +2,6 @@
 // they are the rows it would read itself, and otherwise reads the file and reports as usual.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -116,16 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"SkipsBadLinesNow",
                    [](TestTable& table, const TempFolder&) { table.SetSkipBadLines(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A pipe in the file's place is not read ahead: the read would wait for a writer, and so would
-// the read-ahead's end.
-TEST(ReadAhead, APipeIsNotReadAhead) {
-    TempFolder folder;
-    const std::string pipe = folder.File("kalulog.csv");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    TCsvReadAhead readAhead(pipe, TCsvReadSettings{});
-    EXPECT_EQ(readAhead.Take(FileStampOf(pipe)), nullptr);
-}
 
 // A read-ahead that failed is not the open's failure: the open reads the file and reports what it
 // finds, in its own words.

@@ -14,6 +14,7 @@
 #include "csv/CsvData.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
+#include "platform/HostFiles.h"
 
 namespace tavisto::csvtest {
 
@@ -38,9 +39,9 @@ public:
         fs::remove_all(path_, ignored);
     }
 
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return Utf8Name(path_ / HostPath(name)); }
     std::string Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(File(name), std::ios::binary) << bytes;
+        std::ofstream(HostPath(File(name)), std::ios::binary) << bytes;
         return File(name);
     }
     const fs::path& Path() const { return path_; }
@@ -48,7 +49,7 @@ public:
     std::set<std::string> Names() const {
         std::set<std::string> names;
         for (const auto& entry : fs::directory_iterator(path_)) {
-            names.insert(entry.path().filename().string());
+            names.insert(Utf8Name(entry.path().filename()));
         }
         return names;
     }
@@ -58,7 +59,7 @@ private:
 };
 
 inline std::string ReadBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(HostPath(file), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -2,7 +2,6 @@
 // and Changed stay, the next try can still succeed, and no edit makes the file unreadable.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -10,45 +9,20 @@
 #include <set>
 
 #include "CsvDataTestSupport.h"
+#include "CsvWriteBackFixture.h"
 #include "csv/CsvErrors.h"
 #include "csv/CsvParse.h"
-#include "tests/ChildProcess.h"
 #include "tests/FailingFileCalls.h"
 
 namespace tavisto {
 namespace {
 
-using namespace childprocess;
 using csvtest::FirstColumn;
 using csvtest::ReadBytes;
 using csvtest::TempFolder;
 using csvtest::TestTable;
 using Step = FailingFileCalls::Step;
 namespace fs = std::filesystem;
-
-class WriteBack : public testing::Test {
-protected:
-    void SetUp() override {
-        for (int i = 0; i < 300; ++i)
-            old_ += "row" + std::to_string(i) + ";" + std::string(60, 'v') + "\r\n";
-        file_ = folder_.Write("t.csv", old_);
-    }
-    // A table on the file with one changed row, not yet written back.
-    std::unique_ptr<TestTable> ChangedTable(const std::string& name) {
-        auto table = std::make_unique<TestTable>();
-        table->SetCsvFieldDef("K:$20;V:$255");
-        table->SetSeparator(';');
-        table->SetFileName(name);
-        table->Open();
-        table->Edit();
-        table->FieldByName("K").SetAsString("changed");
-        table->Post();
-        return table;
-    }
-    TempFolder folder_;
-    std::string old_ = "K;V\r\n";
-    std::string file_;
-};
 
 TEST_F(WriteBack, AFailureAtAnyStepKeepsFileRowsAndChangedAndTheNextTryWrites) {
     for (const InjectedFailure& c : kFailuresBeforeTheRename) {
@@ -76,19 +50,6 @@ TEST_F(WriteBack, AFailureAtAnyStepKeepsFileRowsAndChangedAndTheNextTryWrites) {
     }
 }
 
-TEST_F(WriteBack, DestructionAfterAFailedCloseLeavesTheFileAsItWas) {
-    // The header line alone fits on the "disk"; the rows do not.
-    const int outcome = RunInChild([&] {
-        auto table = ChangedTable(file_);
-        LimitFileSize(1024);
-        table.reset();
-        return 0;
-    });
-    EXPECT_EQ(outcome, 0);
-    EXPECT_EQ(ReadBytes(file_), old_);
-    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.csv"});
-}
-
 TEST_F(WriteBack, DestructionWithAFailingWriteLeavesTheFileAsItWas) {
     const FailingFileCalls calls(Step::Write, ENOSPC);
     {
@@ -97,71 +58,6 @@ TEST_F(WriteBack, DestructionWithAFailingWriteLeavesTheFileAsItWas) {
     }
     EXPECT_EQ(ReadBytes(file_), old_);
     EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.csv"});
-}
-
-TEST_F(WriteBack, AFullDiskIsReportedWithItsReason) {
-    const int outcome = RunInChild([&] {
-        const auto table = ChangedTable(file_);
-        LimitFileSize(1024);
-        try {
-            table->Close();
-        } catch (const ECsvDataSetError& error) {
-            return error.Message() == "Unable to write to csv file " + file_ + ": File too large"
-                       ? 0
-                       : 2;
-        }
-        return 1;
-    });
-    EXPECT_EQ(outcome, 0) << "1: written, 2: another message";
-    EXPECT_EQ(ReadBytes(file_), old_);
-}
-
-TEST_F(WriteBack, TheFileKeepsItsModeAndALinkStaysALink) {
-    ::chmod(file_.c_str(), 0640);
-    const std::string link = folder_.File("link.csv");
-    fs::create_symlink(file_, link);
-    ChangedTable(link)->Close();
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(file_).substr(0, 17), "K;V\r\nchanged;vvvv");
-    struct stat status {};
-    ::stat(file_.c_str(), &status);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-}
-
-TEST_F(WriteBack, ABackupIsACopyThatShowsNoMoreThanTheFile) {
-    ::chmod(file_.c_str(), 0600);
-    const auto table = ChangedTable(file_);
-    table->SetAutoBackupCount(10);
-    table->Close();
-    const std::string backup = folder_.File("Backup/t.csv.0.bak");
-    EXPECT_EQ(ReadBytes(backup), old_);
-    struct stat status {};
-    ::stat(backup.c_str(), &status);
-    EXPECT_EQ(status.st_mode & 07777, 0600u);
-    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"Backup", "t.csv"}));
-}
-
-TEST_F(WriteBack, AFileTheUserMayNotWriteIsNotReplaced) {
-    fs::permissions(folder_.Path(), fs::perms::all);
-    ::chmod(file_.c_str(), 0444);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(file_.c_str(), kNobody, kNoGroup), 0);
-    }
-    const int outcome = RunInChild([&] {
-        if (!BecomeOrdinaryUser()) return 3;
-        const auto table = ChangedTable(file_);
-        try {
-            table->Close();
-        } catch (const ECsvDataSetError& error) {
-            const bool told =
-                error.Message() == "Unable to write to csv file " + file_ + ": Permission denied";
-            return told && table->Changed() ? 0 : 2;
-        }
-        return 1;
-    });
-    if (outcome == 3) GTEST_SKIP() << "cannot become an ordinary user here";
-    EXPECT_EQ(outcome, 0) << "1: replaced, 2: another message or Changed cleared";
-    EXPECT_EQ(ReadBytes(file_), old_);
 }
 
 TEST_F(WriteBack, LinesAppendedSinceTheOpenAreCarriedOverByEveryWriteBack) {

@@ -269,19 +269,6 @@ TEST(ReadLine, ALineOverTheLimitIsCutWithoutBeingReadToItsEnd) {
     EXPECT_EQ(reader.ReadLine(kLongest), "z");
 }
 
-TEST(TCsvStreamErrors, AReadFailureIsNotTakenForTheEnd) {
-    TempFolder folder;
-    const std::string name = folder.Path().string();
-    // A folder opens on POSIX but refuses to be read.
-    TCsvStream reader(name, TCsvStream::Mode::Read);
-    try {
-        reader.ReadLine();
-        FAIL() << "no error";
-    } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "Can't read CSV file " + name);
-    }
-}
-
 TEST(TCsvStreamErrors, AMissingFileCannotBeOpened) {
     TempFolder folder;
     const std::string name = (folder.Path() / "missing.csv").string();

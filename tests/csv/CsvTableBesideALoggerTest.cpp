@@ -10,10 +10,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
+#include "RunProgram.h"
 #include "tests/ChildProcess.h"
 #include "tests/FailingFileCalls.h"
 #include "tools/csvtableRun.h"
@@ -145,16 +147,22 @@ TEST_F(CsvTableBesideALogger, EntriesLoggedWhileACommandWritesAreAllKept) {
 TEST_F(CsvTableBesideALogger, AppendsRunningAtOnceLoseNoEntry) {
     const std::string file = WriteLog(kHeader + "\r\n");
     constexpr int kEach = 25;
-    std::string loops;
-    for (const char* writer : {"A", "B"}) {
-        loops += "(for i in $(seq " + std::to_string(kEach) + "); do " + Quoted(TAVISTO_CSVTABLE) +
-                 " append " + Quoted(file) + " " + writer +
-                 "$i 2026-12-12 A b || echo failed; done) & ";
-    }
-    const std::string out = outputs_.File("loops.txt");
-    const std::string command = "(" + loops + "wait) >" + Quoted(out) + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadBytes(out), "");
+    const auto appendAll = [&](const std::string& writer, int& failures) {
+        const std::string out = outputs_.File(writer + ".out");
+        const std::string err = outputs_.File(writer + ".err");
+        for (int i = 1; i <= kEach; ++i) {
+            const std::vector<std::string> arguments = {
+                "append", file, writer + std::to_string(i), "2026-12-12", "A", "b"};
+            failures += RunProgram(TAVISTO_CSVTABLE, arguments, out, err) != 0 ? 1 : 0;
+        }
+    };
+    int failuresOfA = 0;
+    int failuresOfB = 0;
+    std::thread a(appendAll, "A", std::ref(failuresOfA));
+    std::thread b(appendAll, "B", std::ref(failuresOfB));
+    a.join();
+    b.join();
+    EXPECT_EQ(failuresOfA + failuresOfB, 0);
     std::set<std::string> entries;
     for (const std::string& line : LinesOf(ReadBytes(file))) entries.insert(line);
     EXPECT_EQ(entries.size(), 2u * kEach + 1);

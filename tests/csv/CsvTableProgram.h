@@ -3,13 +3,12 @@
 // csvtable run as a program, with what it printed and how it exited.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "CsvDataTestSupport.h"
+#include "RunProgram.h"
 
 namespace tavisto {
 
@@ -30,24 +29,14 @@ protected:
     // Runs csvtable with arguments (each passed as one word) and collects what it printed.
     Outcome Run(const std::vector<std::string>& arguments) const {
 #ifdef TAVISTO_CSVTABLE
-        std::string command = Quoted(TAVISTO_CSVTABLE);
-        for (const std::string& argument : arguments) command += " " + Quoted(argument);
         const std::string out = outputs_.File("out.txt");
         const std::string err = outputs_.File("err.txt");
-        command += " >" + Quoted(out) + " 2>" + Quoted(err);
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, csvtest::ReadBytes(out),
-                csvtest::ReadBytes(err)};
+        const int status = RunProgram(TAVISTO_CSVTABLE, arguments, out, err);
+        return {status, csvtest::ReadBytes(out), csvtest::ReadBytes(err)};
 #else
         (void)arguments;
         return {};
 #endif
-    }
-
-    static std::string Quoted(const std::string& word) {
-        std::string quoted = "'";
-        for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
     }
 
     csvtest::TempFolder folder_;

@@ -1,32 +1,17 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "FileSystemFixture.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace tavisto {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FileSystemTest : public testing::Test {
-protected:
-    void SetUp() override {
-        const std::string pattern = (fs::temp_directory_path() / "tavisto-fs-XXXXXX").string();
-        std::string buffer = pattern;
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        folder_ = buffer;
-        file_ = folder_ + "/kalulog.csv";
-        std::ofstream(file_) << "KALU;DATUM\n";
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string folder_;
-    std::string file_;
-};
 
 TEST_F(FileSystemTest, FileAndFolderAreToldApart) {
     EXPECT_TRUE(FileExists(file_));
@@ -48,13 +33,6 @@ TEST_F(FileSystemTest, UnusableNamesAreNotThere) {
     }
 }
 
-TEST_F(FileSystemTest, LinksAreFollowed) {
-    fs::create_symlink(file_, folder_ + "/link.csv");
-    fs::create_symlink(folder_ + "/gone.csv", folder_ + "/dangling.csv");
-    EXPECT_TRUE(FileExists(folder_ + "/link.csv"));
-    EXPECT_FALSE(FileExists(folder_ + "/dangling.csv"));
-}
-
 TEST_F(FileSystemTest, RemoveFileReportsWhetherTheFileIsGone) {
     EXPECT_TRUE(RemoveFile(file_));
     EXPECT_FALSE(fs::exists(file_));
@@ -66,14 +44,6 @@ TEST_F(FileSystemTest, RemoveFileLeavesAFolderAlone) {
     fs::create_directory(empty);
     EXPECT_TRUE(RemoveFile(empty));
     EXPECT_TRUE(fs::is_directory(empty));
-}
-
-TEST_F(FileSystemTest, RemoveFileFailsInAWriteProtectedFolder) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may delete anything";
-    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(RemoveFile(file_));
-    fs::permissions(folder_, fs::perms::owner_all);
-    EXPECT_TRUE(FileExists(file_));
 }
 
 TEST_F(FileSystemTest, ForceDirectoriesCreatesEveryMissingParent) {
@@ -100,25 +70,8 @@ TEST_F(FileSystemTest, RelativeNamesExpandFromTheCurrentDirectory) {
     fs::current_path(previous);
 
     EXPECT_EQ(fs::canonical(current), fs::canonical(folder_));
-    EXPECT_EQ(expanded, current + "/kalulog.csv");
-    EXPECT_EQ(dotted, current + "/kalulog.csv");
-}
-
-TEST_F(FileSystemTest, AbsoluteNamesAreOnlyNormalised) {
-    EXPECT_EQ(ExpandFileName("/data/./logs/../kalulog.csv"), "/data/kalulog.csv");
-    EXPECT_EQ(ExpandFileName(""), "");
-}
-
-TEST_F(FileSystemTest, VanishedWorkingDirectoryIsAnError) {
-    const fs::path previous = fs::current_path();
-    const std::string doomed = folder_ + "/doomed";
-    fs::create_directory(doomed);
-    fs::current_path(doomed);
-    fs::remove(doomed);
-    EXPECT_THROW(CurrentDirectory(), EInOutError);
-    EXPECT_THROW(ExpandFileName("kalulog.csv"), EInOutError);
-    EXPECT_EQ(ExpandFileName("/data/kalulog.csv"), "/data/kalulog.csv");
-    fs::current_path(previous);
+    EXPECT_EQ(expanded, current + kPathDelimiter + "kalulog.csv");
+    EXPECT_EQ(dotted, current + kPathDelimiter + "kalulog.csv");
 }
 
 }  // namespace

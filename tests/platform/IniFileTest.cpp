@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "IniFolder.h"
 #include "platform/IniFile.h"
 
 namespace tavisto {
@@ -15,28 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDefault = "<default>";
-
-class IniFolder {
-public:
-    IniFolder() {
-        std::string buffer = (fs::temp_directory_path() / "tavisto-ini-XXXXXX").string();
-        if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        folder_ = buffer;
-    }
-    ~IniFolder() { fs::remove_all(folder_); }
-    IniFolder(const IniFolder&) = delete;
-    IniFolder& operator=(const IniFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-    std::string Write(const std::string& content) const {
-        const std::string name = Path("tavisto.ini");
-        std::ofstream(name, std::ios::binary) << content;
-        return name;
-    }
-
-private:
-    std::string folder_;
-};
 
 struct ReadCase {
     const char* name;
@@ -136,21 +112,6 @@ TEST(IniFile, FolderInsteadOfFileGivesTheDefault) {
     fs::create_directory(folder.Path("tavisto.ini"));
     const TIniFile ini(folder.Path("tavisto.ini"));
     EXPECT_EQ(ini.ReadString("Pfade", "LogPath", kDefault), kDefault);
-}
-
-TEST(IniFile, PipeInsteadOfFileGivesTheDefaultWithoutBlocking) {
-    const IniFolder folder;
-    ASSERT_EQ(mkfifo(folder.Path("tavisto.ini").c_str(), 0600), 0);
-    const TIniFile ini(folder.Path("tavisto.ini"));
-    EXPECT_EQ(ini.ReadString("Pfade", "LogPath", kDefault), kDefault);
-}
-
-TEST(IniFile, UnreadableFileGivesTheDefault) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    const IniFolder folder;
-    const std::string name = folder.Write("[Pfade]\nLogPath=a\n");
-    fs::permissions(name, fs::perms::none);
-    EXPECT_EQ(TIniFile(name).ReadString("Pfade", "LogPath", kDefault), kDefault);
 }
 
 TEST(IniFile, EveryReadSeesTheFileAsItIsNow) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/StringList.h"
+#include "tests/UniqueFolder.h"
 
 namespace tavisto {
 namespace {
@@ -29,15 +29,18 @@ TEST(TStringList, AnIndexOutsideTheListIsRefused) {
 }
 
 TEST(TStringList, SavedLinesEachEndInCrLfAndReplaceTheFile) {
-    std::string folder = (fs::temp_directory_path() / "tavisto-list-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string folder = MakeUniqueFolder("tavisto-list");
     const std::string file = folder + "/lines.csv";
     std::ofstream(file) << "old contents, longer than the new ones";
     TStringList lines;
     for (const char* text : {"a;b", "", "\"x\r\ny\""}) lines.Add(text);
     lines.SaveToFile(file);
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a;b\r\n\r\n\"x\r\ny\"\r\n");
+    std::string saved;
+    {
+        std::ifstream in(file, std::ios::binary);
+        saved.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(saved, "a;b\r\n\r\n\"x\r\ny\"\r\n");
     fs::remove_all(folder);
 }
 

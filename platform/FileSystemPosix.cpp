@@ -1,5 +1,3 @@
-#include "platform/FileSystem.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/FileSystem.h"
 #include "platform/PosixStamp.h"
 
 namespace tavisto {

@@ -1,0 +1,99 @@
+#include <windows.h>
+
+#include "platform/FileSystem.h"
+#include "platform/SystemError.h"
+#include "platform/WideText.h"
+
+namespace tavisto {
+
+namespace {
+
+// The file times count 100 ns steps.
+constexpr long long kNsPerFileTimeStep = 100;
+
+// The host's calls stop at a zero byte, so such a name would name some other file.
+bool IsUsableName(const std::string& name) {
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+DWORD AttributesOf(const std::string& name) {
+    if (!IsUsableName(name)) return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WideFileName(name).c_str());
+}
+
+// The folder that holds name: name without its last part; empty when it has no folder part.
+std::string ParentOf(const std::string& name) {
+    std::string parent = name;
+    while (!parent.empty() && (parent.back() == '\\' || parent.back() == '/')) parent.pop_back();
+    const std::size_t delimiter = parent.find_last_of("\\/");
+    return delimiter == std::string::npos ? std::string() : parent.substr(0, delimiter + 1);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name) {
+    const DWORD attributes = AttributesOf(name);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+bool DirectoryExists(const std::string& name) {
+    const DWORD attributes = AttributesOf(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string CurrentDirectory() {
+    std::wstring current(GetCurrentDirectoryW(0, nullptr), L'\0');
+    const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(current.size()), current.data());
+    if (length == 0 || length >= current.size()) {
+        throw EInOutError("Cannot determine the current directory: " +
+                          SystemErrorText(LastSystemError()));
+    }
+    current.resize(length);
+    return Utf8FromWide(WithoutLongPathPrefix(current));
+}
+
+std::string ExpandFileName(const std::string& name) {
+    if (name.empty()) return {};
+    // The system's own expansion knows drives, the current folder of each drive and shares.
+    const std::wstring wide = WideFromUtf8(name);
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length =
+        GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) {
+        throw EInOutError("Cannot expand the file name " + name + ": " +
+                          SystemErrorText(LastSystemError()));
+    }
+    full.resize(length);
+    return Utf8FromWide(WithoutLongPathPrefix(full));
+}
+
+TFileStamp FileStampOf(const std::string& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!IsUsableName(name) ||
+        !GetFileAttributesExW(WideFileName(name).c_str(), GetFileExInfoStandard, &data)) {
+        return {};
+    }
+    const auto size = static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    const auto written = static_cast<long long>(
+        static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+        data.ftLastWriteTime.dwLowDateTime);
+    return {true, size, written * kNsPerFileTimeStep};
+}
+
+bool RemoveFile(const std::string& name) {
+    if (!FileExists(name)) return true;
+    DeleteFileW(WideFileName(name).c_str());
+    return !FileExists(name);
+}
+
+bool ForceDirectories(const std::string& name) {
+    if (!IsUsableName(name)) return false;
+    if (DirectoryExists(name)) return true;
+    const std::string parent = ParentOf(name);
+    if (!parent.empty() && parent.size() < name.size() && !ForceDirectories(parent)) return false;
+    CreateDirectoryW(WideFileName(name).c_str(), nullptr);
+    return DirectoryExists(name);
+}
+
+}  // namespace tavisto
