@@ -1,15 +1,21 @@
 #include <QApplication>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/CommandLine.h"
 #include "app/MessageDialog.h"
 #include "app/fLogfile.h"
+#include "platform/CommandLine.h"
 
 int main(int argc, char* argv[]) {
-    // --help and --version answer before the application needs a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // --help and --version answer before the application needs a display. The arguments come
+    // through the platform layer: on Windows from the UTF-16 command line, so that the read
+    // ahead finds a log named beyond the ANSI code page.
+    QStringList arguments{QString::fromLocal8Bit(argv[0])};
+    for (const std::string& argument : tavisto::ProgramArguments(argc, argv)) {
+        arguments << QString::fromStdString(argument);
+    }
     tavisto::TCommandLine commandLine = tavisto::ParseCommandLine(arguments);
     if (commandLine.Action == tavisto::TCommandLine::TAction::Help ||
         commandLine.Action == tavisto::TCommandLine::TAction::Version) {

@@ -27,11 +27,12 @@ export WINEDEBUG=-all
 # machine's own menus for the shortcuts that installers make.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
 started=$SECONDS
-timeout 300 wineboot --init >/dev/null 2>&1
 # One server for the whole run, so that each program starts at once; ended on the way out.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+timeout 300 wineboot --init >/dev/null 2>&1
 # A crashing program ends instead of waiting on a dialog.
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 echo "windows-smoke.sh: fresh prefix in $((SECONDS - started)) s"
@@ -57,23 +58,26 @@ window=$(timeout 60 xdotool search --sync --name '^Tavisto Logile$' | head -n 1)
 echo "windows-smoke.sh: window shown $((($(date +%s%N) - launched) / 1000000)) ms after the start"
 # The grid reads and paints its first page after the window is mapped.
 sleep 3
-xdotool windowactivate --sync "$window"
+# A click on the grid's first row gives Wine's window the keyboard.
+xdotool mousemove --window "$window" 60 45 click 1
+sleep 1
 xdotool key --clearmodifiers ctrl+End
 sleep 1
 xdotool key --clearmodifiers ctrl+c
 sleep 1
 
-# The last entry as the file holds it: the grid shows its first and last fields as they are.
-last=$(iconv -f CP1252 -t UTF-8 "$sample/kalulog.csv" | tr -d '\r' | tail -n 1)
-copied=$(timeout 10 xclip -o -selection clipboard)
-[[ $copied == "${last%%;*}"$'\t'*$'\t'"${last##*;}" ]] ||
-    fail "the clipboard holds \"$copied\", not the last entry \"$last\""
-echo "windows-smoke.sh: copied the last entry: $copied"
-
 import -window "$window" -frame "$out.tmp.png"
 convert "$out.tmp.png" -strip -define png:compression-level=9 "$out"
 rm -f "$out.tmp.png"
 echo "windows-smoke.sh: $out"
+
+# The last entry as the file holds it: the grid shows its first and last fields as they are.
+last=$(iconv -f CP1252 -t UTF-8 "$sample/kalulog.csv" | tr -d '\r' | tail -n 1)
+copied=$(timeout 10 xclip -o -selection clipboard -t UTF8_STRING)
+[[ $copied == "${last%%;*}"$'\t'*$'\t'"${last##*;}" ]] ||
+    fail "the clipboard holds \"$copied\", not the last entry \"$last\""
+echo "windows-smoke.sh: copied the last entry: $copied"
+
 
 # Closed, the viewer keeps its place beside tavisto.ini.
 xdotool key --clearmodifiers alt+F4
