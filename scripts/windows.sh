@@ -5,7 +5,7 @@
 #
 #   scripts/windows.sh            build all that is missing
 #   scripts/windows.sh --qt       only Qt for Windows
-#   scripts/windows.sh --smoke    install silently under Wine and copy the sample log's last entry
+#   scripts/windows.sh --smoke    install it under Wine, try it on the sample log, uninstall it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +18,9 @@ qt_version=6.4.2
 # is wanted rather than none found.
 qt_features=(sql network dbus printsupport concurrent xml icu testlib tabletevent
              opengl opengl_dynamic dynamicgl)
-qt_modules=(qt6-base qt6-svg)
+# The viewer draws its window icon and its .ico is made at build time, so it needs no Qt Svg (whose
+# source the registry does not serve here).
+qt_modules=(qt6-base)
 
 log() { echo "windows.sh: $*" >&2; }
 
@@ -102,14 +104,6 @@ build_qt() {
     log "building Qt base (about half an hour on two cores)"
     nice -n 10 cmake --build "$work/base" -j2 >>"$work/base.log"
     cmake --install "$work/base" >>"$work/base.log"
-    source=$(unpack_source "$work/src" qt6-svg)
-    [ -n "$source" ] || exit 1
-    log "building Qt Svg from $source"
-    nice -n 10 "$prefix/bin/qt-cmake" -S "$source" -B "$work/svg" -G Ninja \
-        "${host_qt_options[@]}" -DCMAKE_BUILD_TYPE=Release -DQT_BUILD_EXAMPLES=OFF \
-        -DQT_BUILD_TESTS=OFF >"$work/svg.log"
-    nice -n 10 cmake --build "$work/svg" -j2 >>"$work/svg.log"
-    cmake --install "$work/svg" >>"$work/svg.log"
     rm -rf "$work"
     touch "$prefix/.complete"
     log "Qt for Windows built in $((SECONDS - started)) s: $prefix"
@@ -133,6 +127,8 @@ ensure_qt() {
 # The viewer and csvtable, built with the Qt for Windows, into build-windows/.
 build_programs() {
     apt_packages librsvg2-bin imagemagick
+    # A tree configured with another Qt for Windows starts afresh.
+    grep -qF "$qt/" build-windows/CMakeCache.txt 2>/dev/null || rm -rf build-windows
     [ -f build-windows/build.ninja ] ||
         "$qt/bin/qt-cmake" -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
             -DTAVISTO_BUILD_TESTS=OFF -DTAVISTO_BUILD_BENCH=OFF >/dev/null
