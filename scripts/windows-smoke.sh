@@ -90,7 +90,8 @@ for _ in $(seq 100); do
     [ -d "$(winepath -u "$folder")" ] || break
     sleep 0.1
 done
-[ ! -d "$(winepath -u "$folder")" ] && [ ! -f "$(winepath -u "$shortcut")" ] &&
-    ! wine reg query "$uninstallKey" >/dev/null 2>&1 ||
+if [ -d "$(winepath -u "$folder")" ] || [ -f "$(winepath -u "$shortcut")" ] ||
+    wine reg query "$uninstallKey" >/dev/null 2>&1; then
     fail "the uninstaller left the program, its Start-menu entry or its entry in the list"
+fi
 echo "windows-smoke.sh: passed in $((SECONDS - started)) s"

@@ -171,7 +171,7 @@ deploy() {
     deploy_with_dependencies build-windows/tools/csvtable.exe "$folder"
     deploy_with_dependencies "$qt/plugins/platforms/qwindows.dll" "$folder/platforms"
     deploy_with_dependencies "$qt/plugins/styles/qwindowsvistastyle.dll" "$folder/styles"
-    find "$folder" -name '*.exe' -o -name '*.dll' | xargs "$cross-strip" --strip-unneeded
+    find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec "$cross-strip" --strip-unneeded {} +
     log "deployed $(cd "$folder" && find . -type f | sort | sed 's|^\./||' | tr '\n' ' ')"
 }
 
@@ -188,7 +188,7 @@ nsis_file_lists() {
                 echo "    File \"$(realpath "$file")\""
             done
         done
-        echo '    SetOutPath "$INSTDIR"'
+        echo "    SetOutPath \"\$INSTDIR\""
         echo '!macroend'
         echo '!macro UninstallFiles'
         for file in $(find "$folder" -type f -printf '%P\n' | sort); do
