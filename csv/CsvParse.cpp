@@ -176,6 +176,11 @@ std::string DequoteText(std::string_view text, bool enquoteBackslash) {
 }
 
 bool StrayQuoteSpansLineBreak(std::string_view record, char separator) {
+    // Nearly every record is one line: no byte of it needs a look.
+    if (record.find('\r') == std::string_view::npos &&
+        record.find('\n') == std::string_view::npos) {
+        return false;
+    }
     bool inQuotes = false;
     bool openedInside = false;
     bool atFieldStart = true;

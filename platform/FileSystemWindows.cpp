@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
 #include "platform/WideText.h"
+#include "platform/WindowsStamp.h"
 
 namespace tavisto {
 
@@ -69,16 +70,31 @@ std::string ExpandFileName(const std::string& name) {
 }
 
 TFileStamp FileStampOf(const std::string& name) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!IsUsableName(name) ||
-        !GetFileAttributesExW(WideFileName(name).c_str(), GetFileExInfoStandard, &data)) {
-        return {};
-    }
+    if (!IsUsableName(name)) return {};
+    // Opened for no access, sharing everything: the writer and the reader of the file go on.
+    const HANDLE file = CreateFileW(WideFileName(name).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION data{};
+    const bool known = GetFileInformationByHandle(file, &data) != 0;
+    CloseHandle(file);
+    return known ? StampOfInformation(data) : TFileStamp{};
+}
+
+TFileStamp StampOfInformation(const BY_HANDLE_FILE_INFORMATION& data) {
     const auto size = static_cast<unsigned long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
     const auto written = static_cast<long long>(
         static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32 |
         data.ftLastWriteTime.dwLowDateTime);
-    return {true, size, written * kNsPerFileTimeStep};
+    const auto index =
+        static_cast<unsigned long long>(data.nFileIndexHigh) << 32 | data.nFileIndexLow;
+    return {true, size, written * kNsPerFileTimeStep, data.dwVolumeSerialNumber, index};
+}
+
+std::string FollowLinks(const std::string& name) {
+    // The system's own calls follow a link on the way; the name is the file.
+    return name;
 }
 
 bool RemoveFile(const std::string& name) {

@@ -1,5 +1,3 @@
-#include "platform/ReplacingFile.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,6 +15,8 @@
 #include <thread>
 
 #include "platform/PosixStamp.h"
+#include "platform/ReplacingFile.h"
+#include "platform/TemporaryNames.h"
 
 namespace tavisto {
 namespace {
@@ -26,8 +26,6 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 constexpr std::size_t kLongestBaseName = 200;
 // Random temporary names tried before giving up; a clash is already unlikely at the first.
 constexpr int kMostNameTries = 16;
-constexpr const char* kTemporaryMark = ".~";
-constexpr const char* kTemporaryEnd = ".tmp";
 // After the rename, a program that opened the old file just before may still be writing to it:
 // the old file is watched until it stays the same for a pause.
 constexpr auto kCarryOverPause = std::chrono::milliseconds(10);
@@ -60,24 +58,8 @@ std::string TemporaryNameFor(const std::string& target) {
     const auto end =
         std::to_chars(digits, digits + sizeof digits, std::uint64_t{random()} << 32 | random(), 16)
             .ptr;
-    return target.substr(0, BaseStart(target)) + "." + BaseOf(target) + kTemporaryMark +
-           std::string(digits, end) + kTemporaryEnd;
-}
-
-// Whether name (a folder entry) is a temporary file of this kind for a file whose name begins
-// with stem.
-bool IsTemporaryOf(std::string_view name, std::string_view stem) {
-    const std::string_view end = kTemporaryEnd;
-    if (!name.starts_with('.') || !name.substr(1).starts_with(stem) || !name.ends_with(end)) {
-        return false;
-    }
-    name.remove_suffix(end.size());
-    const std::size_t mark = name.rfind(kTemporaryMark);
-    if (mark == std::string_view::npos || mark + 2 == name.size()) return false;
-    for (const char c : name.substr(mark + 2)) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    }
-    return true;
+    return target.substr(0, BaseStart(target)) + "." + BaseOf(target) +
+           std::string(kTemporaryMark) + std::string(digits, end) + std::string(kTemporaryEnd);
 }
 
 unsigned ModeForNewFile() {
@@ -160,7 +142,7 @@ TReplacingFile::TReplacingFile(const std::string& name, const TFileCalls& calls)
         mode_ = ModeForNewFile();
     }
     buffer_.reserve(kBufferSize);
-    RemoveLeftoverTemporaries(FolderOf(target_), BaseOf(target_) + kTemporaryMark);
+    RemoveLeftoverTemporaries(FolderOf(target_), BaseOf(target_) + std::string(kTemporaryMark));
     CreateTemporary();
 }
 

@@ -8,10 +8,13 @@
 #include <charconv>
 #include <cstdint>
 #include <random>
+#include <thread>
 
 #include "platform/ReplacingFile.h"
 #include "platform/SystemError.h"
+#include "platform/TemporaryNames.h"
 #include "platform/WideText.h"
+#include "platform/WindowsStamp.h"
 
 namespace tavisto {
 namespace {
@@ -26,6 +29,10 @@ constexpr std::size_t kLargestWrite = 1u << 30;
 // What the old file's attributes pass on to the new one; a read-only file is never replaced.
 constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// After the rename, a program that opened the old file just before may still be writing to it:
+// the old file is watched until it stays the same for a pause.
+constexpr auto kCarryOverPause = std::chrono::milliseconds(10);
+constexpr int kMostCarryOverPauses = 50;
 constexpr const char* kChangedMeanwhile =
     "The file was changed by another program since it was read";
 
@@ -59,8 +66,38 @@ std::string TemporaryNameFor(const std::string& target) {
     const auto end =
         std::to_chars(digits, digits + sizeof digits, std::uint64_t{random()} << 32 | random(), 16)
             .ptr;
-    return target.substr(0, baseStart) + "." + target.substr(baseStart, baseLength) + ".~" +
-           std::string(digits, end) + ".tmp";
+    return target.substr(0, baseStart) + "." + target.substr(baseStart, baseLength) +
+           std::string(kTemporaryMark) + std::string(digits, end) + std::string(kTemporaryEnd);
+}
+
+// The folder of name with its delimiter, or ".\\" for a bare name.
+std::string FolderOf(const std::string& name) {
+    const std::size_t baseStart = BaseNameStart(name);
+    return baseStart == 0 ? std::string(".\\") : name.substr(0, baseStart);
+}
+
+[[noreturn]] void FailOn(const std::string& name, DWORD error) {
+    const std::string reason = SystemErrorText(static_cast<int>(error));
+    throw EInOutError("Cannot write file \"" + name + "\". " + reason, reason);
+}
+
+// Writes all of bytes, as far as the disk takes them; the error number, or 0.
+DWORD WriteAll(const TFileCalls& calls, int descriptor, const char* data, std::size_t size) {
+    while (size > 0) {
+        const long written = calls.Write(descriptor, data, size);
+        // A write that stores nothing without an error would loop for ever; take it for a full
+        // disk.
+        if (written <= 0)
+            return written < 0 ? static_cast<DWORD>(LastSystemError()) : ERROR_DISK_FULL;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+unsigned long long SizeOf(HANDLE file) {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(file, &size) ? static_cast<unsigned long long>(size.QuadPart) : 0;
 }
 
 // Opens name as the replacement takes it, to learn whether another program holds it open without
@@ -81,6 +118,13 @@ int TFileCalls::CreateExclusive(const std::string& name, unsigned) const {
     // Nobody else opens the new contents before they take the old file's place.
     const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? -1 : DescriptorOf(handle);
+}
+
+int TFileCalls::OpenForAppending(const std::string& name) const {
+    const HANDLE handle = CreateFileW(Wide(name).c_str(), FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? -1 : DescriptorOf(handle);
 }
 
@@ -147,6 +191,15 @@ TReplacingFile::TReplacingFile(const std::string& name, const TFileCalls& calls)
         replacesFile_ = true;
     }
     buffer_.reserve(kBufferSize);
+    const std::size_t baseStart = BaseNameStart(target_);
+    RemoveLeftoverTemporaries(FolderOf(target_), target_.substr(baseStart, kLongestBaseName) +
+                                                     std::string(kTemporaryMark));
+    CreateTemporary();
+}
+
+void TReplacingFile::CreateTemporary() {
+    // The new contents are opened without sharing: no other program reads them before they take
+    // the old file's place, and the next writer cannot take them for left over.
     for (int tries = 0; descriptor_ == -1 && tries < kMostNameTries; ++tries) {
         temporary_ = TemporaryNameFor(target_);
         descriptor_ = calls_.CreateExclusive(temporary_, 0);
@@ -177,32 +230,125 @@ void TReplacingFile::Write(std::string_view bytes) {
 
 void TReplacingFile::Commit() {
     Flush();
+    const int appended = OpenAppendedFile();
+    struct AppendedCloser {
+        int descriptor;
+        ~AppendedCloser() {
+            if (descriptor != -1) CloseHandle(HandleOf(descriptor));
+        }
+    } closer{appended};
+    unsigned long long position = readEnd_;
+    if (appended != -1) position = CarryOver(appended, position);
     if (calls_.Sync(descriptor_) != 0) Fail(LastSystemError());
+    // What came while the new contents were stored; the new file must be closed for the
+    // replacement, so this is the last chance before it.
+    if (appended != -1) {
+        const unsigned long long synced = position;
+        position = CarryOver(appended, position);
+        if (position != synced && calls_.Sync(descriptor_) != 0) Fail(LastSystemError());
+    }
     const HANDLE handle = HandleOf(descriptor_);
     descriptor_ = -1;
     if (!CloseHandle(handle)) Fail(LastSystemError());
-    if (expected_ && FileStampOf(target_) != *expected_) {
+    const TFileStamp now = FileStampOf(target_);
+    if (expected_ && (appended == -1 ? now != *expected_ : !now.SameFileAs(*readStamp_))) {
         throw EInOutError("Cannot write file \"" + target_ + "\". " + kChangedMeanwhile,
                           kChangedMeanwhile);
     }
     if (calls_.Rename(temporary_, target_) != 0) Fail(LastSystemError());
     committed_ = true;
+    if (appended != -1) CarryOverAfterRename(appended, position);
     if (calls_.SyncFolder(target_.substr(0, BaseNameStart(target_))) != 0) {
-        Fail(LastSystemError());
+        warnings_.push_back(
+            "The folder could not be synced, so the new contents may not yet be "
+            "safe from a power failure: " +
+            SystemErrorText(LastSystemError()));
     }
 }
 
-void TReplacingFile::Flush() {
-    const char* data = buffer_.data();
-    std::size_t left = buffer_.size();
-    while (left > 0) {
-        const long written = calls_.Write(descriptor_, data, left);
-        // A write that stores nothing without an error would loop for ever; take it for a full
-        // disk.
-        if (written <= 0) Fail(written < 0 ? LastSystemError() : ERROR_DISK_FULL);
-        data += written;
-        left -= static_cast<std::size_t>(written);
+// The old file, opened for reading what is appended to it, when lines are to be carried over
+// and it was only appended to since it was read; -1 otherwise. Raises as RequireUnchanged asks
+// for any other change.
+int TReplacingFile::OpenAppendedFile() {
+    if (!readStamp_) return -1;
+    const HANDLE file = CreateFileW(Wide(target_).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (file != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file, &data) != 0) {
+        const TFileStamp now = StampOfInformation(data);
+        const bool rewrittenInPlace = now.Size == readEnd_ && readStamp_->Size == readEnd_ &&
+                                      now.ModifiedNs != readStamp_->ModifiedNs;
+        if (now.SameFileAs(*readStamp_) && now.Size >= readEnd_ && !rewrittenInPlace) {
+            return DescriptorOf(file);
+        }
     }
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (expected_) {
+        throw EInOutError("Cannot write file \"" + target_ + "\". " + kChangedMeanwhile,
+                          kChangedMeanwhile);
+    }
+    return -1;
+}
+
+// Adds what the old file holds from position on, as far as it reaches now, to the new contents;
+// the position after it. What arrives meanwhile is left for the next call.
+unsigned long long TReplacingFile::CarryOver(int from, unsigned long long position) {
+    const unsigned long long end = SizeOf(HandleOf(from));
+    while (position < end) {
+        buffer_.resize(
+            static_cast<std::size_t>(std::min<unsigned long long>(kBufferSize, end - position)));
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(position);
+        where.OffsetHigh = static_cast<DWORD>(position >> 32);
+        DWORD got = 0;
+        if (!ReadFile(HandleOf(from), buffer_.data(), static_cast<DWORD>(buffer_.size()), &got,
+                      &where) ||
+            got == 0) {
+            const DWORD error = got == 0 ? 0 : GetLastError();
+            buffer_.clear();
+            // A file cut meanwhile has nothing more to give.
+            if (error == 0 || error == ERROR_HANDLE_EOF) return position;
+            Fail(static_cast<int>(error));
+        }
+        buffer_.resize(got);
+        Flush();
+        position += got;
+    }
+    return position;
+}
+
+void TReplacingFile::CarryOverAfterRename(int from, unsigned long long position) {
+    // The replacement may have kept the old file's identity for the new one: then nothing is
+    // left behind to carry.
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (GetFileInformationByHandle(HandleOf(from), &data) == 0 ||
+        StampOfInformation(data).SameFileAs(FileStampOf(target_))) {
+        return;
+    }
+    descriptor_ = calls_.OpenForAppending(target_);
+    try {
+        if (descriptor_ == -1) Fail(LastSystemError());
+        const unsigned long long synced = position;
+        for (int pause = 0; pause < kMostCarryOverPauses; ++pause) {
+            const unsigned long long before = position;
+            position = CarryOver(from, position);
+            if (pause > 0 && position == before) break;
+            std::this_thread::sleep_for(kCarryOverPause);
+        }
+        if (position != synced && calls_.Sync(descriptor_) != 0) Fail(LastSystemError());
+    } catch (const EInOutError& error) {
+        warnings_.push_back(
+            "Lines that another program appended while the file was written "
+            "could not all be carried over: " +
+            error.Reason());
+    }
+    CloseTemporary();
+}
+
+void TReplacingFile::Flush() {
+    const DWORD error = WriteAll(calls_, descriptor_, buffer_.data(), buffer_.size());
+    if (error != 0) Fail(static_cast<int>(error));
     buffer_.clear();
 }
 
@@ -212,7 +358,8 @@ void TReplacingFile::CloseTemporary() {
     descriptor_ = -1;
 }
 
-void CopyFileSafely(const std::string& source, const std::string& target, const TFileCalls& calls) {
+std::vector<std::string> CopyFileSafely(const std::string& source, const std::string& target,
+                                        const TFileCalls& calls) {
     const HANDLE input = CreateFileW(
         Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -236,6 +383,48 @@ void CopyFileSafely(const std::string& source, const std::string& target, const 
         copy.Write({block.data(), got});
     }
     copy.Commit();
+    return copy.Warnings();
+}
+
+void AppendToFile(const std::string& name, std::string_view bytes, std::string_view lineEnd,
+                  const TFileCalls& calls) {
+    const int descriptor = calls.OpenForAppending(name);
+    if (descriptor == -1) FailOn(name, static_cast<DWORD>(LastSystemError()));
+    char last = '\n';
+    // A file that may be appended to but not read is taken to end with a line end.
+    const HANDLE reader = CreateFileW(Wide(name).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (reader != INVALID_HANDLE_VALUE) {
+        const unsigned long long size = SizeOf(reader);
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(size - 1);
+        where.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+        DWORD got = 0;
+        if (size == 0 || !ReadFile(reader, &last, 1, &got, &where) || got != 1) last = '\n';
+        CloseHandle(reader);
+    }
+    std::string line;
+    if (last != '\n' && last != '\r') line = lineEnd;
+    line += bytes;
+    DWORD error = WriteAll(calls, descriptor, line.data(), line.size());
+    if (error == 0 && calls.Sync(descriptor) != 0) error = static_cast<DWORD>(LastSystemError());
+    CloseHandle(HandleOf(descriptor));
+    if (error != 0) FailOn(name, error);
+}
+
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& stem) {
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/') prefix += '\\';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(Wide(prefix + "." + stem + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = Utf8FromWide(found.cFileName);
+        // A running writer holds its file without sharing, so only a left-over one goes.
+        if (IsTemporaryOf(name, stem)) DeleteFileW(Wide(prefix + name).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 void TReplacingFile::Fail(int error) const {

@@ -105,5 +105,25 @@ TEST(ReadAppendedRows, SkippedLinesAreCountedOn) {
     EXPECT_EQ(table.SkippedLines().FirstLine, 5);
 }
 
+// Rows read as appended are the table's own: a write-back writes them once, and carries over
+// only what came after them. After it, the file's bytes are new and are read afresh.
+TEST(ReadAppendedRows, AWriteBackCarriesOverOnlyWhatCameAfterThem) {
+    TempFolder folder;
+    const std::string file = folder.Write("kalulog.csv", kLog);
+    TestTable table;
+    csvtest::ConfigureLogTable(table, file);
+    table.SetReadOnly(false);
+    table.Open();
+    Append(file, "Projekt 3;2011-01-07 09:00:00;Stammdaten;koch\r\n");
+    ASSERT_EQ(table.ReadAppendedRows(), 1);
+    table.First();
+    table.Delete();
+    Append(file, "Projekt 4;2011-01-08 10:00:00;Stammdaten;koch\r\n");
+    table.FlushToFile();
+    EXPECT_EQ(FirstColumnOfAnOpen(file),
+              (std::vector<std::string>{"Los 2", "Projekt 3", "Projekt 4"}));
+    EXPECT_EQ(table.ReadAppendedRows(), -1);
+}
+
 }  // namespace
 }  // namespace tavisto

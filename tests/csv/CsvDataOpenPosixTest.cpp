@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CsvDataTestSupport.h"
@@ -7,6 +8,8 @@
 
 namespace tavisto {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(LogFilePosix, ReadFailureGivesTheReadError) {
     // The first bytes of a process's memory file cannot be read.
@@ -22,6 +25,21 @@ TEST(LogFilePosix, ReadFailureGivesTheReadError) {
         EXPECT_EQ(error.Message(), "Can't read CSV file /proc/self/mem");
     }
     EXPECT_FALSE(table.Active());
+}
+
+TEST(LogFilePosix, DeleteAllRowsDeletesTheFileThatALinkLeadsTo) {
+    csvtest::TempFolder folder_;
+    csvtest::TestTable table_;
+    // As a write would: the log lives where the link leads, and the link stays.
+    const std::string log =
+        folder_.Write("real.csv", std::string(csvtest::kLogHeader) + "\r\na;;;\r\n");
+    const std::string link = folder_.File("kalulog.csv");
+    fs::create_symlink(log, link);
+    csvtest::ConfigureLogTable(table_, link);
+    table_.Open();
+    EXPECT_TRUE(table_.DeleteAllRows());
+    EXPECT_FALSE(fs::exists(log));
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 }  // namespace

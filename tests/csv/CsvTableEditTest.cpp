@@ -5,9 +5,11 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
+#include "RunProgram.h"
 #include "csv/CsvErrors.h"
 #include "tests/FailingFileCalls.h"
 #include "tools/csvtableRun.h"
@@ -204,7 +206,8 @@ TEST_F(CsvTableEdit, ABackupThatCannotBeMadeLeavesTheFileUntouched) {
 
     // A Backup folder that may not be written: its copy cannot be created.
     fs::remove(folder_.File("Backup"));
-    const FailingFileCalls calls(FailingFileCalls::Step::Create, EACCES);
+    const InjectedFailure& refused = kFailuresBeforeTheRename.front();
+    const FailingFileCalls calls(refused.Step, refused.Error);
     csvtable::Options options;
     options.Action = csvtable::Command::Prune;
     options.FileName = file;
@@ -216,7 +219,7 @@ TEST_F(CsvTableEdit, ABackupThatCannotBeMadeLeavesTheFileUntouched) {
         csvtable::RunCommand(options, out, err, calls);
         ADD_FAILURE() << "pruned without the backup";
     } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(), "Unable to back up csv file " + file + ": Permission denied");
+        EXPECT_EQ(error.Message(), "Unable to back up csv file " + file + ": " + refused.Reason);
     }
     EXPECT_EQ(ReadBytes(file), kLog);
 }
@@ -234,6 +237,39 @@ TEST_F(CsvTableEdit, TheNextPruneRemovesWhatAKilledOneLeftBehind) {
         backups.insert(entry.path().filename().string());
     }
     EXPECT_EQ(backups, std::set<std::string>{"kalulog.csv.0.bak"});
+}
+
+TEST_F(CsvTableEdit, AppendsRunningAtOnceLoseNoEntry) {
+    const std::string file = WriteLog(kHeader + "\r\n");
+    constexpr int kEach = 25;
+    const auto appendAll = [&](const std::string& writer, int& failures) {
+        const std::string out = outputs_.File(writer + ".out");
+        const std::string err = outputs_.File(writer + ".err");
+        for (int i = 1; i <= kEach; ++i) {
+            const std::vector<std::string> arguments = {
+                "append", file, writer + std::to_string(i), "2026-12-12", "A", "b"};
+            failures += RunProgram(TAVISTO_CSVTABLE, arguments, out, err) != 0 ? 1 : 0;
+        }
+    };
+    int failuresOfA = 0;
+    int failuresOfB = 0;
+    std::thread a(appendAll, "A", std::ref(failuresOfA));
+    std::thread b(appendAll, "B", std::ref(failuresOfB));
+    a.join();
+    b.join();
+    EXPECT_EQ(failuresOfA + failuresOfB, 0);
+    std::set<std::string> entries;
+    std::istringstream lines(ReadBytes(file));
+    for (std::string line; std::getline(lines, line, '\n');) {
+        if (line.ends_with('\r')) line.pop_back();
+        entries.insert(line);
+    }
+    EXPECT_EQ(entries.size(), 2u * kEach + 1);
+    for (const char* writer : {"A", "B"}) {
+        for (int i = 1; i <= kEach; ++i) {
+            EXPECT_EQ(entries.count(writer + std::to_string(i) + ";2026-12-12 00:00:00;A;b"), 1u);
+        }
+    }
 }
 
 }  // namespace

@@ -10,12 +10,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
-#include "RunProgram.h"
 #include "tests/ChildProcess.h"
 #include "tests/FailingFileCalls.h"
 #include "tools/csvtableRun.h"
@@ -141,35 +139,6 @@ TEST_F(CsvTableBesideALogger, EntriesLoggedWhileACommandWritesAreAllKept) {
         EXPECT_EQ(lines, expected) << "every logged entry once";
         EXPECT_GE(logger.Logged().size(), 4u);
         fs::remove_all(folder_.Path() / "Backup");
-    }
-}
-
-TEST_F(CsvTableBesideALogger, AppendsRunningAtOnceLoseNoEntry) {
-    const std::string file = WriteLog(kHeader + "\r\n");
-    constexpr int kEach = 25;
-    const auto appendAll = [&](const std::string& writer, int& failures) {
-        const std::string out = outputs_.File(writer + ".out");
-        const std::string err = outputs_.File(writer + ".err");
-        for (int i = 1; i <= kEach; ++i) {
-            const std::vector<std::string> arguments = {
-                "append", file, writer + std::to_string(i), "2026-12-12", "A", "b"};
-            failures += RunProgram(TAVISTO_CSVTABLE, arguments, out, err) != 0 ? 1 : 0;
-        }
-    };
-    int failuresOfA = 0;
-    int failuresOfB = 0;
-    std::thread a(appendAll, "A", std::ref(failuresOfA));
-    std::thread b(appendAll, "B", std::ref(failuresOfB));
-    a.join();
-    b.join();
-    EXPECT_EQ(failuresOfA + failuresOfB, 0);
-    std::set<std::string> entries;
-    for (const std::string& line : LinesOf(ReadBytes(file))) entries.insert(line);
-    EXPECT_EQ(entries.size(), 2u * kEach + 1);
-    for (const char* writer : {"A", "B"}) {
-        for (int i = 1; i <= kEach; ++i) {
-            EXPECT_EQ(entries.count(writer + std::to_string(i) + ";2026-12-12 00:00:00;A;b"), 1u);
-        }
     }
 }
 
