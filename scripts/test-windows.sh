@@ -21,4 +21,6 @@ wine cmd /c exit </dev/null >/dev/null 2>&1
 
 # The build runs each test program once to list its tests.
 cmake --build build-win
-ctest --test-dir build-win --output-on-failure -j2 --timeout 300
+# Now and then Wine fails to start a program at all: such a test ends at once, without a line of
+# output. It is run again; a test that fails as a test fails every time.
+ctest --test-dir build-win --output-on-failure -j2 --timeout 300 --repeat until-pass:3
