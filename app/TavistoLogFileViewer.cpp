@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "app/CommandLine.h"
-#include "app/MessageDialog.h"
-#include "app/fLogfile.h"
+#include "app/window/CommandLine.h"
+#include "app/window/MessageDialog.h"
+#include "app/window/fLogfile.h"
 #include "platform/CommandLine.h"
 
 int main(int argc, char* argv[]) {

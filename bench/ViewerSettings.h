@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "GeneratedLogs.h"
-#include "app/fLogfile.h"
+#include "app/window/fLogfile.h"
 
 namespace tavisto::bench {
 

@@ -34,8 +34,8 @@
 
 #include "GeneratedLogs.h"
 #include "ViewerSettings.h"
-#include "app/MessageDialog.h"
-#include "app/fLogfile.h"
+#include "app/window/MessageDialog.h"
+#include "app/window/fLogfile.h"
 
 namespace {
 

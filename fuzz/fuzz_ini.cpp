@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/uOpParser.h"
+#include "app/window/uOpParser.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/IniFile.h"
 

@@ -30,7 +30,7 @@ declare -A files=(
     [field_defs]="csv/CsvFieldDefParser.cpp csv/CsvDataDefs.cpp csv/CsvDataOpen.cpp
                   csv/CsvDataFields.cpp csv/CsvConvert.cpp tools/csvtableRun.cpp
                   tools/csvtableJson.cpp"
-    [ini]="platform/IniFile.cpp app/uOpParser.cpp"
+    [ini]="platform/IniFile.cpp app/window/uOpParser.cpp"
     [round_trip]="csv/CsvDataEdit.cpp csv/CsvDataWrite.cpp csv/CsvDataReadBack.cpp
                   csv/CsvDataFields.cpp csv/CsvRow.cpp csv/CsvRows.cpp"
 )

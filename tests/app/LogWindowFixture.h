@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/fLogfile.h"
+#include "app/window/fLogfile.h"
 
 namespace tavisto::test {
 

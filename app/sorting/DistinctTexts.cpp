@@ -1,0 +1,70 @@
+#include "app/sorting/DistinctTexts.h"
+
+#include <functional>
+
+namespace tavisto {
+
+std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
+    if (slots_.empty()) RebuildLookup();
+    const std::uint32_t hash = Hash(text);
+    std::size_t slot = SlotOf(text, hash);
+    if (slots_[slot] != 0) return NumberIn(slots_[slot]);
+    const auto number = static_cast<std::uint32_t>(Count());
+    bytes_ += text;
+    starts_.push_back(bytes_.size());
+    slots_[slot] = std::uint64_t{hash} << 32 | (number + 1);
+    if (2 * Count() > slots_.size()) Grow();
+    return number;
+}
+
+std::uint32_t TDistinctTexts::Add(std::string_view text) {
+    DropLookup();
+    bytes_ += text;
+    starts_.push_back(bytes_.size());
+    return static_cast<std::uint32_t>(Count() - 1);
+}
+
+void TDistinctTexts::DropLookup() {
+    slots_ = {};
+}
+
+void TDistinctTexts::Clear() {
+    *this = TDistinctTexts();
+}
+
+std::uint32_t TDistinctTexts::Hash(std::string_view text) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(text));
+}
+
+std::size_t TDistinctTexts::SlotOf(std::string_view text, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint64_t entry = slots_[slot];
+        if (entry == 0) return slot;
+        if (HashIn(entry) == hash && Text(NumberIn(entry)) == text) return slot;
+    }
+}
+
+void TDistinctTexts::Grow() {
+    std::vector<std::uint64_t> old(2 * slots_.size(), 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t entry : old) {
+        if (entry == 0) continue;
+        std::size_t slot = HashIn(entry) & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = entry;
+    }
+}
+
+void TDistinctTexts::RebuildLookup() {
+    std::size_t size = 16;
+    while (size < 2 * (Count() + 1)) size *= 2;
+    slots_.assign(size, 0);
+    for (std::uint32_t number = 0; number < Count(); ++number) {
+        const std::uint32_t hash = Hash(Text(number));
+        slots_[SlotOf(Text(number), hash)] = std::uint64_t{hash} << 32 | (number + 1);
+    }
+}
+
+}  // namespace tavisto

@@ -1,0 +1,87 @@
+#include "app/window/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "app/window/MessageDialog.h"
+
+namespace tavisto {
+
+namespace {
+
+const char* const kHelp =
+    "Aufruf: TavistoLogFileViewer [DATEI]\n"
+    "        TavistoLogFileViewer --help | --version\n"
+    "\n"
+    "Zeigt das Nutzungsprotokoll der Tavisto-Programme an: ohne DATEI das Logfile kalulog.csv\n"
+    "aus dem Ordner, den tavisto.ini im Einstellungsordner \"Orlesk/Tavisto 2006\" nennt\n"
+    "(Abschnitt Pfade, Schlüssel LogPath; ohne Eintrag der Einstellungsordner selbst).\n"
+    "\n"
+    "  DATEI           zeigt diese Datei statt des eingestellten Logfiles, etwa die Kopie\n"
+    "                  eines Logfiles von einem anderen Rechner\n"
+    "  -h, --help      zeigt diese Hilfe\n"
+    "  -v, --version   zeigt die Version\n"
+    "\n"
+    "Das Fenster folgt dem Logfile, während die Programme hineinschreiben; F5 liest es neu.\n";
+
+}  // namespace
+
+TCommandLine ParseCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    parser.addOption(help);
+    parser.addOption(version);
+    const bool parsed = parser.parse(arguments);
+    TCommandLine commandLine;
+    if (parser.isSet(help)) {
+        commandLine.Action = TCommandLine::TAction::Help;
+    } else if (parser.isSet(version)) {
+        commandLine.Action = TCommandLine::TAction::Version;
+    } else if (!parsed) {
+        commandLine.Action = TCommandLine::TAction::Error;
+        commandLine.Error = QStringLiteral("Unbekannte Option: ") +
+                            parser.unknownOptionNames().join(QStringLiteral(", "));
+    } else if (parser.positionalArguments().size() > 1) {
+        commandLine.Action = TCommandLine::TAction::Error;
+        commandLine.Error = QStringLiteral("Es kann nur eine DATEI angegeben werden.");
+    } else if (!parser.positionalArguments().isEmpty()) {
+        commandLine.LogFile = parser.positionalArguments().front();
+    }
+    return commandLine;
+}
+
+QString CommandLineHelp() {
+    return QString::fromUtf8(kHelp);
+}
+
+QString VersionText() {
+    return QLatin1String(kApplicationTitle) + QLatin1Char(' ') + QLatin1String(TAVISTO_VERSION) +
+           QLatin1Char('\n');
+}
+
+int AnswerCommandLine(const TCommandLine& commandLine) {
+    switch (commandLine.Action) {
+        case TCommandLine::TAction::Help:
+            std::fputs(CommandLineHelp().toUtf8().constData(), stdout);
+            return 0;
+        case TCommandLine::TAction::Version:
+            std::fputs(VersionText().toUtf8().constData(), stdout);
+            return 0;
+        default:
+            std::fputs(("TavistoLogFileViewer: " + commandLine.Error + "\n\n" + CommandLineHelp())
+                           .toUtf8()
+                           .constData(),
+                       stderr);
+            return 2;
+    }
+}
+
+std::string LogFilePath(const TCommandLine& commandLine) {
+    if (commandLine.LogFile.isEmpty()) return {};
+    return QFileInfo(commandLine.LogFile).absoluteFilePath().toStdString();
+}
+
+}  // namespace tavisto

@@ -1,0 +1,182 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "app/window/AnchorSet.h"
+#include "app/grid/GridNavigator.h"
+#include "app/following/LogFollower.h"
+#include "app/grid/LogGrid.h"
+#include "app/grid/LogGridModel.h"
+#include "app/following/LogSignature.h"
+#include "app/window/MessageDialog.h"
+#include "app/window/WaitCursor.h"
+#include "app/window/XPManifest.h"
+#include "csv/CsvData.h"
+#include "db/DataSource.h"
+#include "db/DateTimeFields.h"
+#include "db/StringFields.h"
+#include "platform/FileSystem.h"
+
+namespace tavisto {
+
+inline constexpr const char* kLogFileName = "kalulog.csv";
+
+// The viewer's only window: the Tavisto usage log in a grid, a navigator, "Löschen" to clear
+// the log and "Schließen" to end the program. It follows the log while the suite writes it, and
+// keeps its place, size and column widths for the next start.
+class TformLogfile : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 581;
+    static constexpr int kClientHeight = 362;
+    // The smallest size of the whole window, frame included.
+    static constexpr int kMinimumOuterSize = 320;
+
+    explicit TformLogfile(QWidget* parent = nullptr);
+
+    // The dialogs the window shows; tests put their own in place.
+    void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
+    void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
+    // Shows this log instead of the configured one (from the command line); set before showing.
+    void SetLogFile(std::string path) { logFileArgument_ = std::move(path); }
+    // Starts reading the log a window will show, on a thread of its own, so that a big log is
+    // read while the program builds the window: logFile as for SetLogFile, empty for the
+    // configured log. Give the result to the window with UseReadAhead before showing it.
+    static std::unique_ptr<TCsvReadAhead> ReadLogAhead(const std::string& logFile);
+    // The first open takes its rows from readAhead when it read the log being opened, unchanged
+    // since; otherwise the open reads the log itself.
+    void UseReadAhead(std::unique_ptr<TCsvReadAhead> readAhead) {
+        readAhead_ = std::move(readAhead);
+    }
+
+    // The log this window shows: the command line's file, else kalulog.csv in the LogFolder;
+    // fixed when the window is shown, empty before.
+    const std::string& LogPath() const { return logPath_; }
+    // F5 and "Aktualisieren": reads the whole log again, keeping the sort, the current entry
+    // and, when entries were only appended, the view (a log cut back or replaced starts again at
+    // the first row). A log that is not there leaves the grid as it is. The file is only read.
+    void RefreshLog();
+    // The watch saw a change: reads the log again when the file is not as it was last read (or
+    // the last read failed). When entries were only appended, only they are read and put into
+    // the grid's order. While a dialog is open it waits. An error is shown once until a read
+    // succeeds again.
+    void FollowLog();
+    TLogFollower& Follower() { return follower_; }
+    // How long opening a log takes per byte; it decides on the wait cursor.
+    TWorkPace& OpenPace() { return openPace_; }
+
+    // Locates and opens the log, reports a missing one, fits the grid's columns.
+    void FormShow();
+    // One notch of the wheel: a click on btnPrior (up) or btnNext (down).
+    void FormMouseWheelUp();
+    void FormMouseWheelDown();
+    void btnCloseClick();
+    // Asks (the default answer is No), then empties the table and deletes the log file; a log
+    // that could not be opened is deleted too. A log that cannot be deleted is reported and
+    // shown again.
+    void ElPopupButton1Click();
+
+    // The non-visual components come first, so that they outlive the controls. The table
+    // owns its fields.
+    TCsvDataSet csvLogfile;
+    TStringField& csvLogfileKALU;
+    TDateTimeField& csvLogfileDATUM;
+    TStringField& csvLogfileANWENDUNG;
+    TStringField& csvLogfileBENUTZER;
+    TDataSource dsRelLogFile;
+    TXPManifest XPManifest1{"XPManifest1"};
+
+private:
+    // The grid's rows; declared before the controls so that the grid goes first.
+    TLogGridModel gridModel_;
+
+public:
+    TLogGrid gridLog{this};
+    QPushButton btnClose{QStringLiteral("Schließen"), this};
+    TGridNavigator ElDBTreeNavigator1{this};
+    TNavigatorButton& btnFirst = ElDBTreeNavigator1.btnFirst;
+    TNavigatorButton& btnPrior = ElDBTreeNavigator1.btnPrior;
+    TNavigatorButton& btnNext = ElDBTreeNavigator1.btnNext;
+    TNavigatorButton& btnLast = ElDBTreeNavigator1.btnLast;
+    QPushButton ElPopupButton1{QStringLiteral("Löschen"), this};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // Keeps the window's place and the column widths for the next start.
+    void closeEvent(QCloseEvent* event) override;
+    // The window icon takes the colours of the palette in use.
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Opens the log; lines it had to skip are reported once the grid has painted the others,
+    // unless the user was told of them already (sameEntries: the file only grew since).
+    void OpenLog(bool sameEntries);
+    void ReportNewSkippedLines();
+    void ReportSkippedLines();
+    // Reads the log again: the whole of it, or, when whole is false and entries were only
+    // appended, the new entries alone.
+    void ReadLogAgain(bool whole);
+    // Reads the entries appended since the last read; false, reading nothing, when the table
+    // cannot read on from where it stopped.
+    bool ReadAppendedEntries();
+    void RestorePlace();
+    void SavePlace();
+    // Moves the whole window onto the screen it is most on, made smaller where it does not fit.
+    void KeepOnScreen();
+    void SetUpWindow();
+    void SetUpTable();
+    void SetUpControls();
+    void WatchWheel();
+    void HandleWheel(int angleDelta);
+    // Qt limits the client area, so the frame is taken off once the host has drawn it.
+    void ApplyMinimumOuterSize();
+    // Runs a handler the way the application object does: an error that escapes it is shown
+    // in the error box and the window carries on.
+    template <typename Handler>
+    void Guarded(Handler handler);
+
+    TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};
+    TMessageDlgFunction messageDlg_ = MessageDlg;
+    TErrorBoxFunction errorBox_ = ShowErrorBox;
+    // The warning about skipped lines, until the grid has been painted.
+    QString skippedLinesText_;
+    // The skipped lines the user was told of, for the file's present contents.
+    TCsvDataSet::TSkippedLines reportedSkips_;
+    std::string logFileArgument_;
+    std::unique_ptr<TCsvReadAhead> readAhead_;
+    std::string logPath_;
+    TLogFollower follower_;
+    // The file as it was when last read.
+    TFileStamp readStamp_;
+    TLogSignature readSignature_;
+    bool followFailed_ = false;
+    // About 1.2 ns per byte here, with room for slower machines until one open is timed.
+    TWorkPace openPace_{2e-6};
+    // How long after it is shown the window is kept on the screen while the host places it,
+    // looking at its frame this often.
+    static constexpr int kPlacingMs = 1000;
+    static constexpr int kPlacingStepMs = 50;
+    // Column widths kept from last time, and the width of the rows' area they were for, until
+    // the window is shown.
+    std::vector<int> keptColumnWidths_;
+    int keptGridWidth_ = 0;
+    bool placingOnScreen_ = false;
+    QTimer placing_;
+    QElapsedTimer sinceShown_;
+    bool shown_ = false;
+    int wheelDelta_ = 0;
+    bool forwardingWheel_ = false;
+    bool forwardingKey_ = false;
+};
+
+}  // namespace tavisto

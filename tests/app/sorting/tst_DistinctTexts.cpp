@@ -1,0 +1,87 @@
+#include <QtTest>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/sorting/DistinctTexts.h"
+
+using namespace tavisto;
+
+class TestDistinctTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numbersInTheOrderTextsWereFirstMet();
+    void manyTextsAreFoundAgainAsTheTableGrows();
+    void textsAreFoundAgainAfterTheLookupWasDropped();
+    void addedTextsTakeNewNumbersEvenWhenTheyRepeat();
+};
+
+namespace {
+
+// Texts that differ late, in one byte, by a zero byte, or not at all but for their length.
+std::vector<std::string> ManyTexts(int count) {
+    std::vector<std::string> texts{"", std::string(1, '\0'), std::string("a\0", 2), "a"};
+    for (int number = 0; static_cast<int>(texts.size()) < count; ++number) {
+        texts.push_back("Kalkulation " + std::to_string(number) + "/54");
+    }
+    return texts;
+}
+
+}  // namespace
+
+void TestDistinctTexts::numbersInTheOrderTextsWereFirstMet() {
+    TDistinctTexts texts;
+    std::vector<std::uint32_t> numbers;
+    for (const char* text : {"weber", "becker", "weber", "", "Weber", "becker", ""}) {
+        numbers.push_back(texts.NumberOf(text));
+    }
+    QCOMPARE(numbers, (std::vector<std::uint32_t>{0, 1, 0, 2, 3, 1, 2}));
+    QCOMPARE(texts.Count(), std::size_t{4});
+    QCOMPARE(texts.Text(3), std::string_view("Weber"));
+    QCOMPARE(texts.BytesOf(0, 4), std::size_t{16});
+    texts.Clear();
+    QCOMPARE(texts.Count(), std::size_t{0});
+    QCOMPARE(texts.NumberOf("becker"), std::uint32_t{0});
+}
+
+void TestDistinctTexts::manyTextsAreFoundAgainAsTheTableGrows() {
+    const std::vector<std::string> many = ManyTexts(5000);
+    TDistinctTexts texts;
+    for (const std::string& text : many) texts.NumberOf(text);
+    QCOMPARE(texts.Count(), many.size());
+    for (std::uint32_t number = 0; number < many.size(); ++number) {
+        QCOMPARE(texts.NumberOf(many[number]), number);
+        QCOMPARE(texts.Text(number), std::string_view(many[number]));
+    }
+}
+
+void TestDistinctTexts::textsAreFoundAgainAfterTheLookupWasDropped() {
+    const std::vector<std::string> many = ManyTexts(300);
+    TDistinctTexts texts;
+    for (std::size_t text = 0; text < 200; ++text) texts.NumberOf(many[text]);
+    texts.DropLookup();
+    QCOMPARE(texts.Text(7), std::string_view(many[7]));
+    for (std::uint32_t number = 0; number < many.size(); ++number) {
+        QCOMPARE(texts.NumberOf(many[number]), number);
+    }
+    QCOMPARE(texts.Count(), many.size());
+}
+
+void TestDistinctTexts::addedTextsTakeNewNumbersEvenWhenTheyRepeat() {
+    TDistinctTexts texts;
+    QCOMPARE(texts.NumberOf("weber"), std::uint32_t{0});
+    QCOMPARE(texts.Add("becker"), std::uint32_t{1});
+    QCOMPARE(texts.Add("weber"), std::uint32_t{2});
+    QCOMPARE(texts.Add("becker"), std::uint32_t{3});
+    QCOMPARE(texts.Text(3), std::string_view("becker"));
+    // Looking up again finds one of the copies, and adds only what is new.
+    const std::uint32_t becker = texts.NumberOf("becker");
+    QVERIFY(becker == 1 || becker == 3);
+    QCOMPARE(texts.NumberOf("weber") % 2, std::uint32_t{0});
+    QCOMPARE(texts.NumberOf("koch"), std::uint32_t{4});
+    QCOMPARE(texts.Count(), std::size_t{5});
+}
+
+QTEST_APPLESS_MAIN(TestDistinctTexts)
+#include "tst_DistinctTexts.moc"
