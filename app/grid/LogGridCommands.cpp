@@ -5,26 +5,15 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QToolTip>
 #include <algorithm>
 
 #include "app/grid/LogGrid.h"
 #include "app/grid/LogGridModel.h"
+#include "app/grid/TextDecoding.h"
 
 namespace tavisto {
-
-namespace {
-
-// A text on one line of tab-separated cells: each line break (CR LF, CR, LF and the Unicode
-// line and paragraph separators) and each tab becomes a blank.
-QString OnOneLine(QString text) {
-    static const QRegularExpression kBreaks(QStringLiteral("\r\n|[\r\n\t\u0085\u2028\u2029]"));
-    return text.replace(kBreaks, QStringLiteral(" "));
-}
-
-}  // namespace
 
 void TLogGrid::SetUpActions() {
     copyAction_.setShortcut(QKeySequence::Copy);

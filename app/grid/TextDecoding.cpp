@@ -1,5 +1,6 @@
 #include "app/grid/TextDecoding.h"
 
+#include <QRegularExpression>
 #include <array>
 
 #include "db/Utf16.h"
@@ -58,6 +59,11 @@ void DecodeTextInto(std::string_view bytes, QString& text) {
     } else {
         DecodeNonAsciiInto(bytes, text);
     }
+}
+
+QString OnOneLine(QString text) {
+    static const QRegularExpression kBreaks(QStringLiteral("\r\n|[\r\n\t\u0085\u2028\u2029]"));
+    return text.replace(kBreaks, QStringLiteral(" "));
 }
 
 }  // namespace tavisto

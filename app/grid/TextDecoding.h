@@ -10,5 +10,8 @@ namespace tavisto {
 QString DecodeText(std::string_view bytes);
 // As DecodeText, into text, whose memory serves again: for decoding many texts one by one.
 void DecodeTextInto(std::string_view bytes, QString& text);
+// A text on one line of tab-separated cells: each line break (CR LF, CR, LF and the Unicode
+// line and paragraph separators) and each tab becomes a blank.
+QString OnOneLine(QString text);
 
 }  // namespace tavisto

@@ -1,0 +1,223 @@
+#include "app/statistics/fStatistics.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSplitter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+#include "db/DataSet.h"
+
+namespace tavisto {
+
+namespace {
+
+constexpr int kRecountDelayMs = 300;
+
+QString German(long long number) {
+    return QLocale(QLocale::German).toString(number);
+}
+
+void SetUpView(QTableView& view, QAbstractItemModel& model) {
+    view.setModel(&model);
+    view.setSelectionBehavior(QAbstractItemView::SelectItems);
+    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view.setAlternatingRowColors(true);
+    view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 4);
+    view.horizontalHeader()->setHighlightSections(false);
+}
+
+}  // namespace
+
+TformStatistics::TformStatistics(TDataSet& dataSet, TShownOrdinals shownOrdinals,
+                                 QWidget* parent)
+    : QDialog(parent), dataSet_(dataSet), shownOrdinals_(std::move(shownOrdinals)) {
+    setObjectName("formStatistics");
+    setWindowTitle(QStringLiteral("Auswertung"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setModal(false);
+    recountTimer_.setSingleShot(true);
+    recountTimer_.setInterval(kRecountDelayMs);
+    connect(&recountTimer_, &QTimer::timeout, this, &TformStatistics::CountNow);
+    SetUpControls();
+    SetUpLayout();
+}
+
+void TformStatistics::SetUpControls() {
+    SetUpView(table_, tableModel_);
+    table_.setObjectName("tableUsage");
+    table_.setSortingEnabled(true);
+    table_.sortByColumn(0, Qt::AscendingOrder);
+    table_.verticalHeader()->hide();
+    SetUpView(userView_, userRanking_);
+    userView_.setObjectName("rankingUsers");
+    SetUpView(applicationView_, applicationRanking_);
+    applicationView_.setObjectName("rankingApplications");
+    for (QTableView* ranking : {&userView_, &applicationView_}) {
+        ranking->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    chart_.setObjectName("chartUsage");
+    summary_.setObjectName("summaryUsage");
+    summary_.setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* copy = new QAction(&table_);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    table_.addAction(copy);
+    connect(copy, &QAction::triggered, this, &TformStatistics::CopyTable);
+    connect(&table_, &QTableView::clicked, this, &TformStatistics::TableClicked);
+    connect(&userView_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { RankingClicked(userRanking_, index); });
+    connect(&applicationView_, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { RankingClicked(applicationRanking_, index); });
+    connect(&chart_, &TUsageChart::segmentClicked, this, &TformStatistics::ChartClicked);
+    connect(&btnSaveChart_, &QPushButton::clicked, this, &TformStatistics::AskAndSaveChart);
+    connect(&btnClose_, &QPushButton::clicked, this, &QDialog::close);
+    btnSaveChart_.setAutoDefault(false);
+    btnClose_.setDefault(true);
+}
+
+void TformStatistics::SetUpLayout() {
+    auto* rankings = new QWidget;
+    auto* rankingsLayout = new QVBoxLayout(rankings);
+    rankingsLayout->setContentsMargins(0, 0, 0, 0);
+    rankingsLayout->addWidget(&userView_);
+    rankingsLayout->addWidget(&applicationView_);
+
+    auto* counts = new QSplitter(Qt::Horizontal);
+    counts->addWidget(&table_);
+    counts->addWidget(rankings);
+    counts->setStretchFactor(0, 3);
+    counts->setStretchFactor(1, 1);
+
+    auto* parts = new QSplitter(Qt::Vertical);
+    parts->addWidget(counts);
+    parts->addWidget(&chart_);
+    parts->setStretchFactor(0, 1);
+    parts->setStretchFactor(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(&btnSaveChart_);
+    buttons->addStretch();
+    buttons->addWidget(&btnClose_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(&summary_);
+    layout->addWidget(parts, 1);
+    layout->addLayout(buttons);
+    const int line = fontMetrics().height();
+    resize(line * 60, line * 40);
+}
+
+void TformStatistics::LogChanged() {
+    recordsStale_ = true;
+    recountTimer_.start();
+}
+
+void TformStatistics::ShownChanged() {
+    recountTimer_.start();
+}
+
+void TformStatistics::CountNow() {
+    recountTimer_.stop();
+    // The views let go of the counts before they change.
+    tableModel_.SetCounts(nullptr);
+    userRanking_.SetCounts(nullptr);
+    applicationRanking_.SetCounts(nullptr);
+    chart_.SetCounts(nullptr);
+    try {
+        const TWaitCursor wait(countPace_, std::max(dataSet_.RecordCount(), 0));
+        if (recordsStale_) {
+            records_ = ReadUsageRecords(dataSet_);
+            recordsStale_ = false;
+        }
+        counts_ = TUsageCounts(records_, shownOrdinals_());
+    } catch (const std::exception& error) {
+        records_ = {};
+        counts_ = {};
+        messageDlg_(ErrorBoxText(error.what()), TMsgDlgType::mtError, mbOK, 0, 0);
+    }
+    tableModel_.SetCounts(&counts_);
+    userRanking_.SetCounts(&counts_);
+    applicationRanking_.SetCounts(&counts_);
+    chart_.SetCounts(&counts_);
+    table_.resizeColumnToContents(0);
+    ShowSummary();
+}
+
+void TformStatistics::ShowSummary() {
+    QString text = QStringLiteral("%1 Einträge von %2 Benutzern in %3 Anwendungen")
+                       .arg(German(counts_.Total()), German(counts_.Users()),
+                            German(counts_.Applications()));
+    if (counts_.Periods() > 0) {
+        text += QStringLiteral(", %1 bis %2")
+                    .arg(counts_.PeriodStart(0).toString(QStringLiteral("dd.MM.yyyy")),
+                         counts_.PeriodEnd(counts_.Periods() - 1)
+                             .addDays(-1)
+                             .toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    summary_.setText(text);
+    setWindowTitle(QStringLiteral("Auswertung – %1 Einträge").arg(German(counts_.Total())));
+}
+
+void TformStatistics::CopyTable() {
+    QGuiApplication::clipboard()->setText(tableModel_.TabSeparatedText());
+}
+
+bool TformStatistics::SaveChart(const QString& fileName) {
+    return chart_.grab().save(fileName, "PNG");
+}
+
+void TformStatistics::AskAndSaveChart() {
+    const QString fileName = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Diagramm speichern"), QStringLiteral("Auswertung.png"),
+        QStringLiteral("PNG-Bild (*.png)"));
+    if (fileName.isEmpty()) return;
+    if (!SaveChart(fileName)) {
+        messageDlg_(QStringLiteral("Das Diagramm konnte nicht als „%1“ gespeichert werden.")
+                        .arg(fileName),
+                    TMsgDlgType::mtError, mbOK, 0, 0);
+    }
+}
+
+void TformStatistics::TableClicked(const QModelIndex& index) {
+    const int user = tableModel_.UserAt(index.row());
+    const int application = tableModel_.ApplicationAt(index.column());
+    TUsageSelection selection;
+    if (user >= 0) selection.user = counts_.User(user);
+    if (application >= 0) selection.application = counts_.Application(application);
+    // A click on a name selects its user alone; on the totals' corner, nothing.
+    if (index.column() == 0 && user < 0) return;
+    if (selection.user || selection.application) Q_EMIT selectionRequested(selection);
+}
+
+void TformStatistics::RankingClicked(const TUsageRankingModel& model, const QModelIndex& index) {
+    const int item = model.ItemAt(index.row());
+    if (item < 0) return;
+    TUsageSelection selection;
+    if (model.Kind() == TUsageRankingModel::TKind::Users) {
+        selection.user = counts_.User(item);
+    } else {
+        selection.application = counts_.Application(item);
+    }
+    Q_EMIT selectionRequested(selection);
+}
+
+void TformStatistics::ChartClicked(int period, int series) {
+    TUsageSelection selection;
+    selection.from = counts_.PeriodStart(period);
+    selection.before = counts_.PeriodEnd(period);
+    const int application = counts_.SeriesApplication(series);
+    if (application >= 0) selection.application = counts_.Application(application);
+    Q_EMIT selectionRequested(selection);
+}
+
+}  // namespace tavisto

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/statistics/UsageChart.h"
+#include "app/statistics/UsageCounts.h"
+#include "app/statistics/UsageRankingModel.h"
+#include "app/statistics/UsageRecords.h"
+#include "app/statistics/UsageTableModel.h"
+#include "app/window/MessageDialog.h"
+#include "app/window/WaitCursor.h"
+
+namespace tavisto {
+
+class TDataSet;
+
+// The entries a click in the statistics asks the log window to show: those of a user, of an
+// application, from a day on and before another, or of all that are given together.
+struct TUsageSelection {
+    std::optional<QString> user;
+    std::optional<QString> application;
+    std::optional<QDate> from;
+    std::optional<QDate> before;
+};
+
+// "Auswertung": the log window's shown entries counted by Benutzer × Anwendung, as a bar chart
+// per month or day stacked by Anwendung, and as Benutzer and Anwendung ranked by count. It
+// stays open beside the log window and counts again when the log or the shown entries change.
+class TformStatistics : public QDialog {
+    Q_OBJECT
+
+public:
+    // The ordinals (places in table order) of the entries the log window shows.
+    using TShownOrdinals = std::function<std::vector<std::int32_t>()>;
+
+    TformStatistics(TDataSet& dataSet, TShownOrdinals shownOrdinals, QWidget* parent = nullptr);
+
+    // The log was read again or has grown: its records are read afresh, soon.
+    void LogChanged();
+    // The log window shows other entries: they are counted afresh, soon.
+    void ShownChanged();
+    // Counts now what is due; what tests and the log window call when they cannot wait.
+    void CountNow();
+
+    const TUsageCounts& Counts() const { return counts_; }
+    QTableView& Table() { return table_; }
+    TUsageChart& Chart() { return chart_; }
+    // Saves the chart as a PNG image; false when the file cannot be written.
+    bool SaveChart(const QString& fileName);
+    // Replaces the window's message dialog, for tests.
+    void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
+
+Q_SIGNALS:
+    void selectionRequested(const TUsageSelection& selection);
+
+private:
+    void SetUpControls();
+    void SetUpLayout();
+    void Recount();
+    void ShowSummary();
+    void CopyTable();
+    void AskAndSaveChart();
+    void TableClicked(const QModelIndex& index);
+    void RankingClicked(const TUsageRankingModel& model, const QModelIndex& index);
+    void ChartClicked(int period, int series);
+
+    TDataSet& dataSet_;
+    TShownOrdinals shownOrdinals_;
+    TUsageRecords records_;
+    bool recordsStale_ = true;
+    TUsageCounts counts_;
+    QLabel summary_;
+    TUsageTableModel tableModel_;
+    QTableView table_;
+    TUsageRankingModel userRanking_{TUsageRankingModel::TKind::Users};
+    TUsageRankingModel applicationRanking_{TUsageRankingModel::TKind::Applications};
+    QTableView userView_;
+    QTableView applicationView_;
+    TUsageChart chart_;
+    QPushButton btnSaveChart_{QStringLiteral("Diagramm speichern…")};
+    QPushButton btnClose_{QStringLiteral("Schließen")};
+    // Many changes in a row (a busy logger) make one count.
+    QTimer recountTimer_;
+    TMessageDlgFunction messageDlg_ = MessageDlg;
+    // Milliseconds per record of reading and counting, learnt from each count.
+    TWorkPace countPace_{2e-4};
+};
+
+}  // namespace tavisto
