@@ -61,8 +61,13 @@ void TformStatistics::SetUpControls() {
     userView_.setObjectName("rankingUsers");
     SetUpView(applicationView_, applicationRanking_);
     applicationView_.setObjectName("rankingApplications");
+    // A ranking shows its names cut rather than its counts hidden.
     for (QTableView* ranking : {&userView_, &applicationView_}) {
-        ranking->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        QHeaderView& header = *ranking->horizontalHeader();
+        header.setSectionResizeMode(QHeaderView::ResizeToContents);
+        header.setSectionResizeMode(0, QHeaderView::Stretch);
+        ranking->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ranking->setTextElideMode(Qt::ElideRight);
     }
     chart_.setObjectName("chartUsage");
     summary_.setObjectName("summaryUsage");
@@ -95,7 +100,7 @@ void TformStatistics::SetUpLayout() {
     auto* counts = new QSplitter(Qt::Horizontal);
     counts->addWidget(&table_);
     counts->addWidget(rankings);
-    counts->setStretchFactor(0, 3);
+    counts->setStretchFactor(0, 2);
     counts->setStretchFactor(1, 1);
 
     auto* parts = new QSplitter(Qt::Vertical);
@@ -119,15 +124,19 @@ void TformStatistics::SetUpLayout() {
 
 void TformStatistics::LogChanged() {
     recordsStale_ = true;
-    recountTimer_.start();
+    ShownChanged();
 }
 
 void TformStatistics::ShownChanged() {
-    recountTimer_.start();
+    countsStale_ = true;
+    // A hidden window counts when it is shown again.
+    if (isVisible()) recountTimer_.start();
 }
 
 void TformStatistics::CountNow() {
     recountTimer_.stop();
+    if (!countsStale_) return;
+    countsStale_ = false;
     // The views let go of the counts before they change.
     tableModel_.SetCounts(nullptr);
     userRanking_.SetCounts(nullptr);
@@ -149,7 +158,7 @@ void TformStatistics::CountNow() {
     userRanking_.SetCounts(&counts_);
     applicationRanking_.SetCounts(&counts_);
     chart_.SetCounts(&counts_);
-    table_.resizeColumnToContents(0);
+    table_.resizeColumnsToContents();
     ShowSummary();
 }
 

@@ -44,11 +44,12 @@ public:
 
     TformStatistics(TDataSet& dataSet, TShownOrdinals shownOrdinals, QWidget* parent = nullptr);
 
-    // The log was read again or has grown: its records are read afresh, soon.
+    // The log was read again or has grown: its records are read afresh, soon after the
+    // changes stop, or when the hidden window is shown again.
     void LogChanged();
-    // The log window shows other entries: they are counted afresh, soon.
+    // The log window shows other entries: they are counted afresh, as for LogChanged.
     void ShownChanged();
-    // Counts now what is due; what tests and the log window call when they cannot wait.
+    // Counts now what is due.
     void CountNow();
 
     const TUsageCounts& Counts() const { return counts_; }
@@ -77,6 +78,7 @@ private:
     TShownOrdinals shownOrdinals_;
     TUsageRecords records_;
     bool recordsStale_ = true;
+    bool countsStale_ = true;
     TUsageCounts counts_;
     QLabel summary_;
     TUsageTableModel tableModel_;

@@ -147,11 +147,14 @@ void TformLogfile::SetUpControls() {
     anchors_.Add(&btnClose, QRect(498, 329, 75, 25), akRight | akBottom);
     anchors_.Add(&ElDBTreeNavigator1, QRect(8, 329, 112, 25), akLeft | akBottom);
     anchors_.Add(&ElPopupButton1, QRect(126, 329, 75, 25), akLeft | akBottom);
+    btnStatistics.setObjectName("btnStatistics");
+    anchors_.Add(&btnStatistics, QRect(207, 329, 75, 25), akLeft | akBottom);
     // Enter always means "Schließen": "Löschen" never becomes the default, not even while it
     // has the focus.
     btnClose.setDefault(true);
     btnClose.setAutoDefault(true);
     ElPopupButton1.setAutoDefault(false);
+    btnStatistics.setAutoDefault(false);
     gridModel_.SetColumns({{QStringLiteral("Kalu"), "KALU"},
                            {QStringLiteral("Datum"), "DATUM"},
                            {QStringLiteral("Anwendung"), "ANWENDUNG"},
@@ -173,10 +176,13 @@ void TformLogfile::SetUpControls() {
     connect(&btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(&ElPopupButton1, &QPushButton::clicked, this,
             [this] { Guarded([this] { ElPopupButton1Click(); }); });
+    connect(&btnStatistics, &QPushButton::clicked, this,
+            [this] { Guarded([this] { btnStatisticsClick(); }); });
     // Tab order: btnClose, the navigator (its buttons never take the focus), gridLog,
-    // ElPopupButton1.
+    // ElPopupButton1, btnStatistics.
     setTabOrder(&btnClose, &gridLog);
     setTabOrder(&gridLog, &ElPopupButton1);
+    setTabOrder(&ElPopupButton1, &btnStatistics);
     btnClose.setFocus();
 }
 

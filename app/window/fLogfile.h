@@ -13,6 +13,7 @@
 #include "app/grid/LogGrid.h"
 #include "app/grid/LogGridModel.h"
 #include "app/following/LogSignature.h"
+#include "app/statistics/fStatistics.h"
 #include "app/window/MessageDialog.h"
 #include "app/window/WaitCursor.h"
 #include "app/window/XPManifest.h"
@@ -81,6 +82,11 @@ public:
     // that could not be opened is deleted too. A log that cannot be deleted is reported and
     // shown again.
     void ElPopupButton1Click();
+    // "Auswertung…": opens the statistics of the shown entries beside the log, or brings them
+    // to the front.
+    void btnStatisticsClick();
+    // The statistics window once opened; null before.
+    TformStatistics* Statistics() { return statistics_.get(); }
 
     // The non-visual components come first, so that they outlive the controls. The table
     // owns its fields.
@@ -105,6 +111,7 @@ public:
     TNavigatorButton& btnNext = ElDBTreeNavigator1.btnNext;
     TNavigatorButton& btnLast = ElDBTreeNavigator1.btnLast;
     QPushButton ElPopupButton1{QStringLiteral("Löschen"), this};
+    QPushButton btnStatistics{QStringLiteral("Auswertung…"), this};
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -177,6 +184,10 @@ private:
     int wheelDelta_ = 0;
     bool forwardingWheel_ = false;
     bool forwardingKey_ = false;
+    // The ordinals of the records the grid shows, in its order.
+    std::vector<std::int32_t> ShownOrdinals() const;
+    // Declared last: it reads the table, so it goes first.
+    std::unique_ptr<TformStatistics> statistics_;
 };
 
 }  // namespace tavisto

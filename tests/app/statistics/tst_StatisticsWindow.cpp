@@ -142,6 +142,8 @@ private Q_SLOTS:
 
     void countsAgainWhenTheLogOrTheShownEntriesChange() {
         StatisticsFixture fixture(SmallLog());
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
         fixture.shown = {0, 1};
         fixture.window->ShownChanged();
         // A change is counted once things are quiet, not at once.
@@ -155,6 +157,15 @@ private Q_SLOTS:
         QTRY_COMPARE(fixture.window->Counts().Total(), 7);
         QCOMPARE(fixture.window->Counts().Applications(), 3);
         QVERIFY(fixture.window->windowTitle().contains(QStringLiteral("7 Einträge")));
+
+        // Hidden, it counts when shown again.
+        fixture.window->hide();
+        fixture.shown = {6};
+        fixture.window->ShownChanged();
+        QTest::qWait(500);
+        QCOMPARE(fixture.window->Counts().Total(), 7);
+        fixture.window->CountNow();
+        QCOMPARE(fixture.window->Counts().Total(), 1);
     }
 
     void savesTheChartAsPng() {
