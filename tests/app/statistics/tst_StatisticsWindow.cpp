@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <numeric>
 
+#include "DarkPalette.h"
 #include "LogTable.h"
 #include "app/statistics/fStatistics.h"
 
@@ -166,6 +167,28 @@ private Q_SLOTS:
         QCOMPARE(fixture.window->Counts().Total(), 7);
         fixture.window->CountNow();
         QCOMPARE(fixture.window->Counts().Total(), 1);
+    }
+
+    void chartReadsInTheDarkPalette() {
+        const QPalette original = QApplication::palette();
+        QApplication::setPalette(test::DarkPalette());
+        StatisticsFixture fixture(SmallLog());
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        TUsageChart& chart = fixture.window->Chart();
+        const QImage image = chart.grab().toImage();
+        QApplication::setPalette(original);
+        const double ratio = chart.devicePixelRatio();
+        const QColor base = test::DarkPalette().color(QPalette::Base);
+        QCOMPARE(image.pixelColor(1, 1), base);
+        // The title, and the axis' numbers left of the first bar.
+        const int line = static_cast<int>(chart.fontMetrics().height() * ratio);
+        const QImage title = image.copy(0, 0, image.width(), line);
+        const QImage axis = image.copy(0, line * 2,
+                                       static_cast<int>(chart.SegmentRect(0, 0).left() * ratio),
+                                       image.height() - line * 2);
+        QVERIFY(test::StrongestContrast(title, base) >= kReadableContrast);
+        QVERIFY(test::StrongestContrast(axis, base) >= kReadableContrast);
     }
 
     void savesTheChartAsPng() {
