@@ -19,6 +19,8 @@
 //                       them into the order, or by F5 (watch 0), which reads and sorts the
 //                       whole log again, as the watch did before
 //   grid_bytes_per_row  resident memory the grid adds to the open table, per row
+//   statistics_vs_open  a click on "Auswertung…" until the statistics window has painted its
+//                       table and its chart (target <= 2)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -256,6 +258,25 @@ void BM_Reload(benchmark::State& state) {
     if (!log.empty()) std::filesystem::remove(log);
 }
 
+void BM_Statistics(benchmark::State& state) {
+    const double open = EngineOpenSeconds();
+    double fastest = 1e9;
+    int dialogs = 0;
+    for (auto _ : state) {
+        auto window = ShownWindow(dialogs);
+        const Clock::time_point start = Clock::now();
+        QTest::mouseClick(&window->btnStatistics, Qt::LeftButton);
+        TformStatistics& statistics = *window->Statistics();
+        WaitForPaint(statistics.Table().viewport());
+        WaitForPaint(&statistics.Chart());
+        const double took = SecondsSince(start);
+        state.SetIterationTime(took);
+        fastest = std::min(fastest, took);
+        if (statistics.Counts().Total() != kEntries) state.SkipWithError("not every entry counted");
+    }
+    ReportAgainstOpen(state, "statistics_vs_open", fastest, open, dialogs);
+}
+
 BENCHMARK(BM_ShowToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_SortColumn)
     ->ArgName("column")
@@ -266,6 +287,7 @@ BENCHMARK(BM_SortColumn)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_LastFromFirst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_Statistics)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Reload)
     ->ArgNames({"sort", "appended", "watch"})
     ->Args({-1, 0, 0})

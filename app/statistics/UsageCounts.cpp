@@ -59,6 +59,36 @@ bool IsRecord(const TUsageRecords& records, std::int32_t ordinal) {
     return ordinal >= 0 && static_cast<std::size_t>(ordinal) < records.Count();
 }
 
+// How many of the records counted have each pair of user and application numbers. A table of
+// all pairs counts fastest where there are few of both, as in a log of a suite; a log of many
+// names counts through the pairs it has.
+std::unordered_map<std::uint64_t, long long> CountPairs(const TUsageRecords& records,
+                                                        std::span<const std::int32_t> ordinals) {
+    constexpr std::size_t kMostCells = std::size_t{1} << 20;
+    const std::size_t applications = records.applications.Count();
+    const std::size_t cells = records.users.Count() * applications;
+    std::unordered_map<std::uint64_t, long long> ofPair;
+    if (cells > kMostCells) {
+        for (const std::int32_t ordinal : ordinals) {
+            if (!IsRecord(records, ordinal)) continue;
+            ++ofPair[PairOf(records.userOf[ordinal], records.applicationOf[ordinal])];
+        }
+        return ofPair;
+    }
+    std::vector<std::uint32_t> table(cells, 0);
+    for (const std::int32_t ordinal : ordinals) {
+        if (!IsRecord(records, ordinal)) continue;
+        ++table[records.userOf[ordinal] * applications + records.applicationOf[ordinal]];
+    }
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        if (table[cell] != 0) {
+            ofPair[PairOf(cell / applications, static_cast<std::uint32_t>(cell % applications))] =
+                table[cell];
+        }
+    }
+    return ofPair;
+}
+
 }  // namespace
 
 QDate DateOfUsageDay(TUsageDay day) {
@@ -68,15 +98,12 @@ QDate DateOfUsageDay(TUsageDay day) {
 TUsageCounts::TUsageCounts(const TUsageRecords& records, std::span<const std::int32_t> ordinals) {
     std::vector<long long> ofUserNumber(records.users.Count(), 0);
     std::vector<long long> ofApplicationNumber(records.applications.Count(), 0);
-    std::unordered_map<std::uint64_t, long long> ofNumberPair;
-    for (const std::int32_t ordinal : ordinals) {
-        if (!IsRecord(records, ordinal)) continue;
-        const std::uint32_t user = records.userOf[ordinal];
-        const std::uint32_t application = records.applicationOf[ordinal];
-        ++total_;
-        ++ofUserNumber[user];
-        ++ofApplicationNumber[application];
-        ++ofNumberPair[PairOf(user, application)];
+    const std::unordered_map<std::uint64_t, long long> ofNumberPair =
+        CountPairs(records, ordinals);
+    for (const auto& [pair, count] : ofNumberPair) {
+        ofUserNumber[pair >> 32] += count;
+        ofApplicationNumber[static_cast<std::uint32_t>(pair)] += count;
+        total_ += count;
     }
     const std::vector<int> userOf = PlaceTexts(records.users, ofUserNumber, users_);
     const std::vector<int> applicationOf =

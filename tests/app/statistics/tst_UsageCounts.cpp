@@ -98,6 +98,26 @@ private Q_SLOTS:
         QCOMPARE(counts.ApplicationTotal(0), 4);
     }
 
+    // So many names that a table of every pair would be too big to count in.
+    void countsALogOfManyNames() {
+        Rows rows;
+        for (int i = 0; i < 1100; ++i) {
+            rows.push_back(Entry("2006-01-02 08:00:00", "a" + std::to_string(i % 1000),
+                                 "u" + std::to_string(i)));
+        }
+        rows.push_back(Entry("2006-01-02 08:00:00", "a0", "u0"));
+        const TUsageCounts counts = CountAll(rows);
+        QCOMPARE(counts.Total(), 1101);
+        QCOMPARE(counts.Users(), 1100);
+        QCOMPARE(counts.Applications(), 1000);
+        QCOMPARE(counts.User(0), QStringLiteral("u0"));
+        QCOMPARE(counts.Application(0), QStringLiteral("a0"));
+        QCOMPARE(counts.Count(0, 0), 2);
+        QCOMPARE(counts.UserTotal(0), 2);
+        QCOMPARE(counts.ApplicationTotal(0), 3);  // u0 twice, u1000
+        QCOMPARE(counts.Count(1, 0), 0);
+    }
+
     void countsOnlyTheShownEntries() {
         LogTable log({Entry("2006-01-02 08:00:00", "A", "u1"),
                       Entry("2006-01-02 09:00:00", "B", "u2"),
