@@ -99,7 +99,7 @@ TUsageChart::TLayout TUsageChart::Layout() const {
     layout.legend = QRect(width() - legendWidth - gap, line + gap, legendWidth,
                           height() - line - 2 * gap);
     layout.plot = QRect(QPoint(axisWidth + gap, line + gap + line / 2),
-                        QPoint(layout.legend.left() - 2 * gap, height() - 2 * line - gap));
+                        QPoint(layout.legend.left() - 2 * gap, height() - 2 * line - gap - line / 2));
     layout.slot = static_cast<double>(layout.plot.width()) / counts_->Periods();
     int labelWidth = 0;
     for (int period = 0; period < counts_->Periods(); ++period) {
@@ -188,7 +188,9 @@ void TUsageChart::PaintAxes(QPainter& painter, const TLayout& layout) const {
             static_cast<int>(std::lround(layout.plot.left() + (period + 0.5) * layout.slot));
         const QString label = counts_->PeriodLabel(period);
         const int labelWidth = metrics.horizontalAdvance(label);
-        painter.drawText(QRect(centre - labelWidth / 2, layout.plot.bottom() + 2, labelWidth + 1,
+        // Below the axis' "0", which stands half a line below the plot.
+        painter.drawText(QRect(centre - labelWidth / 2, layout.plot.bottom() + metrics.height() / 2,
+                               labelWidth + 1,
                                metrics.height()),
                          Qt::AlignCenter, label);
     }

@@ -184,8 +184,9 @@ void TUsageCounts::CountPeriods(const TUsageRecords& records,
         }
     }
     if (lastDay == kNoUsageDay) return;
-    const QDate first = DateOfUsageDay(firstDay);
-    period_ = DateOfUsageDay(lastDay) < first.addMonths(2) ? TPeriod::Day : TPeriod::Month;
+    firstDate_ = DateOfUsageDay(firstDay);
+    lastDate_ = DateOfUsageDay(lastDay);
+    period_ = lastDate_ < firstDate_.addMonths(2) ? TPeriod::Day : TPeriod::Month;
     const auto monthOf = [](const QDate& date) { return date.year() * 12 + date.month() - 1; };
     // The period of a day as a number that grows by one from one period to the next.
     std::unordered_map<TUsageDay, long long> periodNumberOfDay;

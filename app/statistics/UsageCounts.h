@@ -48,6 +48,9 @@ public:
     // "Jan. 2006" for a month, "02.01.2006" for a day.
     QString PeriodLabel(int period) const;
     long long Undated() const { return undated_; }
+    // The days of the first and the last dated entry; invalid without one.
+    QDate FirstDate() const { return firstDate_; }
+    QDate LastDate() const { return lastDate_; }
 
     // The periods' counts are split into series: the applications with the most entries, each
     // a series of its own, and one series "Übrige" for the rest when there are more.
@@ -81,6 +84,8 @@ private:
     std::vector<long long> periodCells_;
     std::vector<long long> periodTotals_;
     long long undated_ = 0;
+    QDate firstDate_;
+    QDate lastDate_;
 };
 
 // The date of a day as the engine's buffer form counts them.

@@ -168,10 +168,8 @@ void TformStatistics::ShowSummary() {
                             German(counts_.Applications()));
     if (counts_.Periods() > 0) {
         text += QStringLiteral(", %1 bis %2")
-                    .arg(counts_.PeriodStart(0).toString(QStringLiteral("dd.MM.yyyy")),
-                         counts_.PeriodEnd(counts_.Periods() - 1)
-                             .addDays(-1)
-                             .toString(QStringLiteral("dd.MM.yyyy")));
+                    .arg(counts_.FirstDate().toString(QStringLiteral("dd.MM.yyyy")),
+                         counts_.LastDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
     summary_.setText(text);
     setWindowTitle(QStringLiteral("Auswertung – %1 Einträge").arg(German(counts_.Total())));

@@ -134,6 +134,8 @@ private Q_SLOTS:
         // The period follows the shown entries: one day, not three months.
         QCOMPARE(counts.Period(), TUsageCounts::TPeriod::Day);
         QCOMPARE(Labels(counts), QStringList({"02.01.2006"}));
+        QCOMPARE(counts.FirstDate(), QDate(2006, 1, 2));
+        QCOMPARE(counts.LastDate(), QDate(2006, 1, 2));
         QVERIFY(TUsageCounts(records, {}).Total() == 0);
     }
 
@@ -186,7 +188,10 @@ private Q_SLOTS:
         for (int p = 0; p < counts.Periods(); ++p) counted << counts.PeriodTotal(p);
         QCOMPARE(counted, totals);
         QCOMPARE(counts.Undated(), undated);
+        QCOMPARE(counts.FirstDate().isValid(), counts.Periods() > 0);
         if (counts.Periods() > 0) {
+            QVERIFY(counts.FirstDate() >= counts.PeriodStart(0));
+            QVERIFY(counts.LastDate() < counts.PeriodEnd(counts.Periods() - 1));
             QCOMPARE(counts.PeriodEnd(0), counts.Period() == TUsageCounts::TPeriod::Day
                                               ? counts.PeriodStart(0).addDays(1)
                                               : counts.PeriodStart(0).addMonths(1));
