@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTimer>
 #include <QWheelEvent>
 #include <utility>
@@ -147,6 +148,7 @@ void TformLogfile::SetUpControls() {
     anchors_.Add(&btnClose, QRect(498, 329, 75, 25), akRight | akBottom);
     anchors_.Add(&ElDBTreeNavigator1, QRect(8, 329, 112, 25), akLeft | akBottom);
     anchors_.Add(&ElPopupButton1, QRect(126, 329, 75, 25), akLeft | akBottom);
+    connect(&filtering_, &TLogFiltering::barsChanged, this, &TformLogfile::PlaceControls);
     // Enter always means "Schließen": "Löschen" never becomes the default, not even while it
     // has the focus.
     btnClose.setDefault(true);
@@ -236,12 +238,23 @@ void TformLogfile::btnCloseClick() {
 }
 
 void TformLogfile::ElPopupButton1Click() {
-    const int answer = messageDlg_(QStringLiteral("Soll das Logfile gelöscht werden?"),
-                                   TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0, mbNo);
+    // With a filter on, the question names what goes: every entry, the hidden ones too.
+    const QString question =
+        gridModel_.Filter().Active()
+            ? QStringLiteral("Das Logfile mit allen %1 Einträgen löschen, auch den ausgeblendeten?")
+                  .arg(
+                      QLocale(QLocale::German, QLocale::Germany).toString(csvLogfile.RecordCount()))
+            : QStringLiteral("Soll das Logfile gelöscht werden?");
+    const int answer =
+        messageDlg_(question, TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0, mbNo);
     if (answer != mrYes) return;
     const std::string path = csvLogfile.FileName();
     if (csvLogfile.Active()) {
-        if (csvLogfile.DeleteAllRows()) return;
+        if (csvLogfile.DeleteAllRows()) {
+            // What the suite writes next is a new log: no filter of the old one hides it.
+            filtering_.ShowAll();
+            return;
+        }
         messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
         // The rows went, the file stayed: the grid shows again what is on disk.
         csvLogfile.Close();
@@ -297,9 +310,14 @@ void TformLogfile::moveEvent(QMoveEvent* event) {
     if (placingOnScreen_) KeepOnScreen();
 }
 
+void TformLogfile::PlaceControls() {
+    anchors_.Apply(size());
+    filtering_.Place(gridLog.geometry());
+}
+
 void TformLogfile::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    anchors_.Apply(size());
+    PlaceControls();
     if (placingOnScreen_) KeepOnScreen();
 }
 

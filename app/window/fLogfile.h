@@ -7,12 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/window/AnchorSet.h"
-#include "app/grid/GridNavigator.h"
+#include "app/filtering/LogFiltering.h"
 #include "app/following/LogFollower.h"
+#include "app/following/LogSignature.h"
+#include "app/grid/GridNavigator.h"
 #include "app/grid/LogGrid.h"
 #include "app/grid/LogGridModel.h"
-#include "app/following/LogSignature.h"
+#include "app/window/AnchorSet.h"
 #include "app/window/MessageDialog.h"
 #include "app/window/WaitCursor.h"
 #include "app/window/XPManifest.h"
@@ -41,7 +42,10 @@ public:
     explicit TformLogfile(QWidget* parent = nullptr);
 
     // The dialogs the window shows; tests put their own in place.
-    void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
+    void SetMessageDlg(TMessageDlgFunction messageDlg) {
+        filtering_.SetMessageDlg(messageDlg);
+        messageDlg_ = std::move(messageDlg);
+    }
     void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
     // Shows this log instead of the configured one (from the command line); set before showing.
     void SetLogFile(std::string path) { logFileArgument_ = std::move(path); }
@@ -106,6 +110,9 @@ public:
     TNavigatorButton& btnLast = ElDBTreeNavigator1.btnLast;
     QPushButton ElPopupButton1{QStringLiteral("Löschen"), this};
 
+    // Filters, the find field, going to a date and saving the shown entries.
+    TLogFiltering& Filtering() { return filtering_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Keeps the window's place and the column widths for the next start.
@@ -145,6 +152,11 @@ private:
     template <typename Handler>
     void Guarded(Handler handler);
 
+    // Places the controls for the window's size, the grid making room for the filter line and
+    // the find field.
+    void PlaceControls();
+
+    TLogFiltering filtering_{*this, gridLog, gridModel_, csvLogfile};
     TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TErrorBoxFunction errorBox_ = ShowErrorBox;

@@ -1,0 +1,43 @@
+#include "app/filtering/FilterBar.h"
+
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QToolButton>
+
+namespace tavisto {
+
+TFilterBar::TFilterBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+    setObjectName("filterBar");
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(4);
+    layout_->addWidget(&caption_);
+    layout_->addStretch(1);
+    layout_->addWidget(&count_);
+    hide();
+}
+
+QString TFilterBar::CountText(int shown, int total) {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    return german.toString(shown) + QStringLiteral(" von ") + german.toString(total) +
+           (total == 1 ? QStringLiteral(" Eintrag") : QStringLiteral(" Einträgen"));
+}
+
+void TFilterBar::ShowConditions(const QStringList& labels, int shown, int total) {
+    for (QToolButton* button : buttons_) delete button;
+    buttons_.clear();
+    for (int index = 0; index < labels.size(); ++index) {
+        auto* button = new QToolButton(this);
+        button->setText(labels[index] + QStringLiteral("  ✕"));
+        button->setToolTip(QStringLiteral("Bedingung entfernen"));
+        // The window's order of focus stays as it was: the buttons are for the mouse.
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this,
+                [this, index] { Q_EMIT removeRequested(index); });
+        layout_->insertWidget(1 + index, button);
+        buttons_.push_back(button);
+    }
+    count_.setText(CountText(shown, total));
+}
+
+}  // namespace tavisto

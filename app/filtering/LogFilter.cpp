@@ -1,0 +1,136 @@
+#include "app/filtering/LogFilter.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "app/filtering/RecordScan.h"
+#include "app/grid/TextDecoding.h"
+#include "db/Field.h"
+
+namespace tavisto {
+
+using TKind = TFilterCondition::TKind;
+
+void TLogFilter::Add(const TFilterCondition& condition) {
+    if (std::find(conditions_.begin(), conditions_.end(), condition) != conditions_.end()) return;
+    std::erase_if(conditions_, [&](const TFilterCondition& old) {
+        if (old.column != condition.column) return false;
+        if (condition.kind == TKind::Dates) {
+            return old.kind == TKind::Dates &&
+                   ((condition.from && old.from) || (condition.before && old.before));
+        }
+        return old.kind != TKind::Dates && old.kind != condition.kind && old.text == condition.text;
+    });
+    conditions_.push_back(condition);
+}
+
+void TLogFilter::Remove(std::size_t index) {
+    if (index < conditions_.size()) conditions_.erase(conditions_.begin() + index);
+}
+
+void TLogFilter::RemoveDates() {
+    std::erase_if(conditions_, [](const TFilterCondition& c) { return c.kind == TKind::Dates; });
+}
+
+std::vector<int> TLogFilter::Columns() const {
+    std::vector<int> columns;
+    for (const TFilterCondition& condition : conditions_) {
+        if (std::find(columns.begin(), columns.end(), condition.column) == columns.end()) {
+            columns.push_back(condition.column);
+        }
+    }
+    return columns;
+}
+
+bool TLogFilter::HasDates(int column) const {
+    return std::any_of(conditions_.begin(), conditions_.end(), [&](const TFilterCondition& c) {
+        return c.column == column && c.kind == TKind::Dates;
+    });
+}
+
+bool TLogFilter::TextPasses(int column, const QString& shown) const {
+    bool wanted = true;
+    for (const TFilterCondition& condition : conditions_) {
+        if (condition.column != column) continue;
+        if (condition.kind == TKind::Hide && condition.text == shown) return false;
+        if (condition.kind == TKind::Only) {
+            if (condition.text == shown) return true;
+            wanted = false;
+        }
+    }
+    return wanted;
+}
+
+bool TLogFilter::DatePasses(int column, std::optional<double> msecs) const {
+    for (const TFilterCondition& condition : conditions_) {
+        if (condition.column != column || condition.kind != TKind::Dates) continue;
+        if (!msecs || (condition.from && *msecs < *condition.from) ||
+            (condition.before && *msecs >= *condition.before)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<bool> TLogFilter::Passing(TDataSet& dataSet,
+                                      const std::vector<const TField*>& columnFields,
+                                      int records) const {
+    std::vector<bool> passes(static_cast<std::size_t>(std::max(records, 0)), true);
+    for (const int column : Columns()) {
+        const TField* field =
+            column < static_cast<int>(columnFields.size()) ? columnFields[column] : nullptr;
+        if (field == nullptr) return std::vector<bool>(passes.size(), false);
+        const std::vector<bool> columnPasses =
+            HasDates(column)
+                ? ScanDates(dataSet, *field, records,
+                            [&](std::optional<double> msecs) { return DatePasses(column, msecs); })
+                : ScanTexts(dataSet, *field, records,
+                            [&](const QString& shown) { return TextPasses(column, shown); });
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            passes[i] = passes[i] && columnPasses[i];
+        }
+    }
+    return passes;
+}
+
+bool TLogFilter::PassesCurrent(const std::vector<const TField*>& columnFields) const {
+    for (const int column : Columns()) {
+        const TField* field =
+            column < static_cast<int>(columnFields.size()) ? columnFields[column] : nullptr;
+        if (field == nullptr) return false;
+        const bool passes = HasDates(column) ? DatePasses(column, CurrentDate(*field))
+                                             : TextPasses(column, DecodeText(field->DisplayText()));
+        if (!passes) return false;
+    }
+    return true;
+}
+
+QString TLogFilter::Label(const TFilterCondition& condition, const QStringList& captions) {
+    const QString caption = captions.value(condition.column);
+    const auto quoted = [](const QString& text) {
+        return QStringLiteral("„") + text + QStringLiteral("“");
+    };
+    switch (condition.kind) {
+        case TKind::Only:
+            return caption + QStringLiteral(": ") + quoted(condition.text);
+        case TKind::Hide:
+            return caption + QStringLiteral(": ohne ") + quoted(condition.text);
+        case TKind::Dates:
+            break;
+    }
+    constexpr double kMSecsPerDay = 86'400'000;
+    if (condition.from && condition.before && *condition.before - *condition.from == kMSecsPerDay &&
+        std::fmod(*condition.from, kMSecsPerDay) == 0) {
+        return caption + QStringLiteral(": ") + ShownDate(*condition.from).left(10);
+    }
+    QString range;
+    if (condition.from) range = QStringLiteral("ab ") + ShownDate(*condition.from);
+    if (condition.before) {
+        if (!range.isEmpty()) range += QLatin1Char(' ');
+        range += QStringLiteral("vor ") + ShownDate(*condition.before);
+    }
+    return caption + QStringLiteral(": ") + range;
+}
+
+}  // namespace tavisto
