@@ -49,17 +49,19 @@ bool TLogFilter::HasDates(int column) const {
     });
 }
 
-bool TLogFilter::TextPasses(int column, const QString& shown) const {
-    bool wanted = true;
+TBytesTest TLogFilter::TextTest(int column) const {
+    std::vector<TShowsText> hidden;
+    std::vector<TShowsText> wanted;
     for (const TFilterCondition& condition : conditions_) {
         if (condition.column != column) continue;
-        if (condition.kind == TKind::Hide && condition.text == shown) return false;
-        if (condition.kind == TKind::Only) {
-            if (condition.text == shown) return true;
-            wanted = false;
-        }
+        if (condition.kind == TKind::Hide) hidden.emplace_back(condition.text);
+        if (condition.kind == TKind::Only) wanted.emplace_back(condition.text);
     }
-    return wanted;
+    return [hidden = std::move(hidden), wanted = std::move(wanted)](std::string_view bytes) {
+        const auto shows = [bytes](const TShowsText& text) { return text(bytes); };
+        return std::none_of(hidden.begin(), hidden.end(), shows) &&
+               (wanted.empty() || std::any_of(wanted.begin(), wanted.end(), shows));
+    };
 }
 
 bool TLogFilter::DatePasses(int column, std::optional<double> msecs) const {
@@ -85,8 +87,7 @@ std::vector<bool> TLogFilter::Passing(TDataSet& dataSet,
             HasDates(column)
                 ? ScanDates(dataSet, *field, records,
                             [&](std::optional<double> msecs) { return DatePasses(column, msecs); })
-                : ScanTexts(dataSet, *field, records,
-                            [&](const QString& shown) { return TextPasses(column, shown); });
+                : ScanTexts(dataSet, *field, records, TextTest(column));
         for (std::size_t i = 0; i < passes.size(); ++i) {
             passes[i] = passes[i] && columnPasses[i];
         }
@@ -100,7 +101,7 @@ bool TLogFilter::PassesCurrent(const std::vector<const TField*>& columnFields) c
             column < static_cast<int>(columnFields.size()) ? columnFields[column] : nullptr;
         if (field == nullptr) return false;
         const bool passes = HasDates(column) ? DatePasses(column, CurrentDate(*field))
-                                             : TextPasses(column, DecodeText(field->DisplayText()));
+                                             : TextTest(column)(field->DisplayText());
         if (!passes) return false;
     }
     return true;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/filtering/RecordScan.h"
+
 namespace tavisto {
 
 class TDataSet;
@@ -69,7 +71,8 @@ private:
     // The columns that have conditions, each once, in order.
     std::vector<int> Columns() const;
     bool HasDates(int column) const;
-    bool TextPasses(int column, const QString& shown) const;
+    // Whether the bytes of a text in column pass its Only and Hide conditions.
+    TBytesTest TextTest(int column) const;
     bool DatePasses(int column, std::optional<double> msecs) const;
 
     std::vector<TFilterCondition> conditions_;

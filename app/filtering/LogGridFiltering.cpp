@@ -106,19 +106,18 @@ const std::vector<bool>& TLogGridModel::MatchesOf(const QString& text) {
     TDataSet* dataSet = ActiveDataSet();
     if (dataSet == nullptr) return matches_;
     const QScopedValueRollback ownMove(ownMove_, true);
-    const std::string dateText = text.toStdString();
     for (const TField* field : ColumnFields()) {
         if (field == nullptr) continue;
         std::vector<bool> found;
         if (IsDateTime(field)) {
             if (!CanBeInDate(text)) continue;
+            TShownDates dates;
+            const std::string needle = text.toStdString();
             found = ScanDates(*dataSet, *field, rows_.Ordinals(), [&](std::optional<double> msecs) {
-                return msecs && ShownDate(*msecs).contains(text);
+                return msecs && dates.Of(*msecs).find(needle) != std::string::npos;
             });
         } else {
-            found = ScanTexts(*dataSet, *field, rows_.Ordinals(), [&](const QString& shown) {
-                return shown.contains(text, Qt::CaseInsensitive);
-            });
+            found = ScanTexts(*dataSet, *field, rows_.Ordinals(), TShowsContaining(text));
         }
         for (std::size_t i = 0; i < matches_.size(); ++i) {
             if (found[i]) matches_[i] = true;

@@ -20,6 +20,7 @@ void TGridRows::Reset(int count, int bookmarkSize) {
     read_.resize(size, false);
     order_ = {};
     listed_ = false;
+    filtered_ = false;
 }
 
 TBookmark TGridRows::Bookmark(int ordinal) const {
@@ -77,12 +78,14 @@ void TGridRows::Show(std::vector<std::int32_t> ordinals) {
     order_ = std::move(ordinals);
     order_.shrink_to_fit();
     listed_ = true;
+    filtered_ = true;
     count_ = static_cast<int>(order_.size());
 }
 
 void TGridRows::ShowAll() {
     order_ = {};
     listed_ = false;
+    filtered_ = false;
     count_ = Ordinals();
 }
 
@@ -113,7 +116,12 @@ void TGridRows::Reorder(std::vector<std::int32_t> order) {
     }
     order_ = std::move(order);
     listed_ = true;
-    if (order_.capacity() < WithRoom(order_.size())) order_.reserve(WithRoom(order_.size()));
+    // A filter's list has room only once entries are appended to it.
+    if (filtered_) {
+        order_.shrink_to_fit();
+    } else if (order_.capacity() < WithRoom(order_.size())) {
+        order_.reserve(WithRoom(order_.size()));
+    }
 }
 
 void TGridRows::RemoveRow(int row) {

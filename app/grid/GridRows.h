@@ -71,6 +71,8 @@ private:
     // Ordinal per grid row while listed_; empty while the rows are every record in table order.
     std::vector<std::int32_t> order_;
     bool listed_ = false;
+    // The rows are some of the records (Show).
+    bool filtered_ = false;
 };
 
 }  // namespace tavisto
