@@ -153,6 +153,7 @@ void TLogFiltering::AddFilterActions(QMenu* menu, const QModelIndex& cell) {
                             [this, column, text] {
                                 AddCondition(TFilterCondition::Text(TKind::Hide, column, text));
                             });
+            AddOtherValues(menu, column);
         }
     }
     menu->addAction(&rangeAction_);
@@ -162,6 +163,24 @@ void TLogFiltering::AddFilterActions(QMenu* menu, const QModelIndex& cell) {
     menu->addAction(&findAction_);
     menu->addAction(&goToDateAction_);
     menu->addAction(&exportAction_);
+}
+
+// While a column shows only some texts, the others of it are offered: the rows no longer show
+// them to be right-clicked.
+void TLogFiltering::AddOtherValues(QMenu* menu, int column) {
+    QStringList chosen;
+    for (const TFilterCondition& condition : filter_.Conditions()) {
+        if (condition.column == column && condition.kind == TKind::Only) chosen << condition.text;
+    }
+    if (chosen.isEmpty()) return;
+    QMenu* others = menu->addMenu(QStringLiteral("Auch zeigen"));
+    for (const QString& text : model_.TextsOfColumn(column, kMostOtherValues)) {
+        if (chosen.contains(text)) continue;
+        others->addAction(QStringLiteral("„%1“").arg(text), this, [this, column, text] {
+            AddCondition(TFilterCondition::Text(TKind::Only, column, text));
+        });
+    }
+    others->setEnabled(!others->isEmpty());
 }
 
 void TLogFiltering::AddCondition(const TFilterCondition& condition) {

@@ -80,6 +80,9 @@ Q_SIGNALS:
 private:
     void SetUpActions();
     void AddFilterActions(QMenu* menu, const QModelIndex& cell);
+    void AddOtherValues(QMenu* menu, int column);
+    // A column with more texts than this offers none of them in a menu.
+    static constexpr int kMostOtherValues = 40;
     void ApplyFilter();
     void UpdateFilterBar();
     int DateColumn() const;

@@ -1,5 +1,7 @@
 // TLogGridModel: showing the records that pass a filter, finding texts and dates among the rows.
 
+#include <QCollator>
+#include <QLocale>
 #include <QScopedValueRollback>
 #include <algorithm>
 #include <numeric>
@@ -7,6 +9,8 @@
 #include "app/filtering/RecordScan.h"
 #include "app/grid/CursorExcursion.h"
 #include "app/grid/LogGridModel.h"
+#include "app/grid/TextDecoding.h"
+#include "app/sorting/DistinctTexts.h"
 #include "app/window/MessageDialog.h"
 #include "db/DataSet.h"
 
@@ -124,6 +128,33 @@ const std::vector<bool>& TLogGridModel::MatchesOf(const QString& text) {
         }
     }
     return matches_;
+}
+
+QStringList TLogGridModel::TextsOfColumn(int column, int most) {
+    TDataSet* dataSet = ActiveDataSet();
+    const TField* field = ColumnField(column);
+    if (dataSet == nullptr || field == nullptr || IsDateTime(field)) return {};
+    TDistinctTexts texts;
+    try {
+        const QScopedValueRollback ownMove(ownMove_, true);
+        ScanTexts(*dataSet, *field, rows_.Ordinals(), [&](std::string_view bytes) {
+            if (static_cast<int>(texts.Count()) <= most) texts.NumberOf(bytes);
+            return false;
+        });
+    } catch (const std::exception& error) {
+        Q_EMIT readFailed(ErrorBoxText(error.what()));
+        return {};
+    }
+    if (static_cast<int>(texts.Count()) > most) return {};
+    QStringList shown;
+    for (std::uint32_t number = 0; number < texts.Count(); ++number) {
+        shown << DecodeText(texts.Text(number));
+    }
+    shown.removeDuplicates();
+    QCollator german{QLocale(QLocale::German, QLocale::Germany)};
+    german.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(shown.begin(), shown.end(), german);
+    return shown;
 }
 
 int TLogGridModel::FindRow(const QString& text, int from, bool forward) {

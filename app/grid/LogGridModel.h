@@ -99,6 +99,10 @@ public:
     // The field grid column column shows; null for none.
     const TField* ColumnField(int column) const;
 
+    // The distinct texts of column among all records, shown or not, in German order; none when
+    // there are more than most of them, and for a column of date-times.
+    QStringList TextsOfColumn(int column, int most);
+
     // The next row after from (or before it, !forward) in the shown order where a cell contains
     // text, case ignored, wrapping around once past the end; from may be -1. -1 when no row does.
     int FindRow(const QString& text, int from, bool forward);

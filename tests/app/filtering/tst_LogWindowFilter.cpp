@@ -151,6 +151,20 @@ void TestLogWindowFilter::contextMenuOffersFiltersOfTheCell() {
                                            "Alle Einträge zeigen"}));
     trigger(1, kBenutzer, QStringLiteral("Nur „jäger“ zeigen"));
     QCOMPARE(ShownKalus(window), (QList{1, 4, 7}));
+    // Only jäger is shown now: the column's other users are offered to be shown too.
+    QMenu withOthers;
+    menuOf(withOthers, 0, kBenutzer);
+    QMenu* others = nullptr;
+    for (QAction* action : withOthers.actions()) {
+        if (action->menu() != nullptr) others = action->menu();
+    }
+    QVERIFY(others != nullptr);
+    QStringList otherTexts;
+    for (const QAction* action : others->actions()) otherTexts << action->text();
+    QCOMPARE(otherTexts, (QStringList{"„müller“", "„weber“"}));
+    others->actions().at(1)->trigger();
+    QCOMPARE(ShownKalus(window), (QList{1, 2, 4, 5, 7, 8}));
+    window.Filtering().RemoveCondition(1);
     QMenu dateMenu;
     menuOf(dateMenu, 0, kDatum);
     QCOMPARE(texts.mid(0, 3),
