@@ -14,6 +14,9 @@ TDateRangeDialog::TDateRangeDialog(QWidget* parent) : QDialog(parent) {
     const QString pattern = QStringLiteral("yyyy-mm-dd oder yyyy-mm-dd hh:nn:ss");
     fromField.setPlaceholderText(pattern);
     toField.setPlaceholderText(pattern);
+    const int width = fontMetrics().horizontalAdvance(pattern) + 16;
+    fromField.setMinimumWidth(width);
+    toField.setMinimumWidth(width);
     fromField.setObjectName("fromField");
     toField.setObjectName("toField");
     form->addRow(QStringLiteral("Von:"), &fromField);

@@ -31,11 +31,19 @@ public:
 Q_SIGNALS:
     void removeRequested(int index);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Cuts the conditions' texts so that the buttons and the count fit the line; each button
+    // shows its whole text as a tooltip.
+    void FitButtons();
+
     QHBoxLayout* layout_;
     QLabel caption_{QStringLiteral("Filter:")};
     QLabel count_;
     std::vector<QToolButton*> buttons_;
+    QStringList labels_;
 };
 
 }  // namespace tavisto

@@ -120,16 +120,21 @@ QString TLogFilter::Label(const TFilterCondition& condition, const QStringList& 
         case TKind::Dates:
             break;
     }
-    constexpr double kMSecsPerDay = 86'400'000;
-    if (condition.from && condition.before && *condition.before - *condition.from == kMSecsPerDay &&
-        std::fmod(*condition.from, kMSecsPerDay) == 0) {
-        return caption + QStringLiteral(": ") + ShownDate(*condition.from).left(10);
-    }
+    // A bound at midnight names its day: "2006-03-01 bis 2006-03-31" is all of March.
+    constexpr double kDay = 86'400'000;
+    const auto atMidnight = [](double msecs) { return std::fmod(msecs, kDay) == 0; };
     QString range;
-    if (condition.from) range = QStringLiteral("ab ") + ShownDate(*condition.from);
+    if (condition.from) {
+        range = atMidnight(*condition.from) ? ShownDate(*condition.from).left(10)
+                                            : ShownDate(*condition.from);
+        if (!condition.before) range = QStringLiteral("ab ") + range;
+    }
     if (condition.before) {
-        if (!range.isEmpty()) range += QLatin1Char(' ');
-        range += QStringLiteral("vor ") + ShownDate(*condition.before);
+        const QString last = atMidnight(*condition.before)
+                                 ? ShownDate(*condition.before - kDay).left(10)
+                                 : ShownDate(*condition.before - 1000);
+        if (condition.from && last == range) return caption + QStringLiteral(": ") + range;
+        range += (range.isEmpty() ? QStringLiteral("bis ") : QStringLiteral(" bis ")) + last;
     }
     return caption + QStringLiteral(": ") + range;
 }

@@ -64,6 +64,8 @@ class TestLogWindowFilter : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void labelsNameConditions_data();
+    void labelsNameConditions();
     void conditionsChooseEntries_data();
     void conditionsChooseEntries();
     void contextMenuOffersFiltersOfTheCell();
@@ -76,6 +78,35 @@ private Q_SLOTS:
     void deletingWithFilterNamesAllEntries();
     void exportWritesShownEntriesInShownOrder();
 };
+
+void TestLogWindowFilter::labelsNameConditions_data() {
+    QTest::addColumn<TFilterCondition>("condition");
+    QTest::addColumn<QString>("label");
+    const auto dates = [](const char* from, const char* before) {
+        return TFilterCondition::Dates(
+            kDatum, from != nullptr ? std::optional(MSecs(from)) : std::nullopt,
+            before != nullptr ? std::optional(MSecs(before)) : std::nullopt);
+    };
+    QTest::newRow("only") << TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("weber"))
+                          << QStringLiteral("Benutzer: „weber“");
+    QTest::newRow("hide") << TFilterCondition::Text(TKind::Hide, kAnwendung,
+                                                    QStringLiteral("Abrechnung"))
+                          << QStringLiteral("Anwendung: ohne „Abrechnung“");
+    QTest::newRow("one day") << dates("2006-03-01", "2006-03-02")
+                             << QStringLiteral("Datum: 2006-03-01");
+    QTest::newRow("whole days") << dates("2006-03-01", "2006-04-01")
+                                << QStringLiteral("Datum: 2006-03-01 bis 2006-03-31");
+    QTest::newRow("from an entry")
+        << dates("2006-03-01 10:00:05", nullptr) << QStringLiteral("Datum: ab 2006-03-01 10:00:05");
+    QTest::newRow("up to an entry") << dates(nullptr, "2006-03-01 10:00:06")
+                                    << QStringLiteral("Datum: bis 2006-03-01 10:00:05");
+}
+
+void TestLogWindowFilter::labelsNameConditions() {
+    QFETCH(TFilterCondition, condition);
+    QFETCH(QString, label);
+    QCOMPARE(TLogFilter::Label(condition, {"Kalu", "Datum", "Anwendung", "Benutzer"}), label);
+}
 
 void TestLogWindowFilter::conditionsChooseEntries_data() {
     QTest::addColumn<QList<TFilterCondition>>("conditions");
