@@ -78,20 +78,26 @@ bool TLogFilter::DatePasses(int column, std::optional<double> msecs) const {
 std::vector<bool> TLogFilter::Passing(TDataSet& dataSet,
                                       const std::vector<const TField*>& columnFields,
                                       int records) const {
-    std::vector<bool> passes(static_cast<std::size_t>(std::max(records, 0)), true);
+    const auto size = static_cast<std::size_t>(std::max(records, 0));
+    std::vector<bool> passes;
     for (const int column : Columns()) {
         const TField* field =
             column < static_cast<int>(columnFields.size()) ? columnFields[column] : nullptr;
-        if (field == nullptr) return std::vector<bool>(passes.size(), false);
-        const std::vector<bool> columnPasses =
+        if (field == nullptr) return std::vector<bool>(size, false);
+        std::vector<bool> columnPasses =
             HasDates(column)
                 ? ScanDates(dataSet, *field, records,
                             [&](std::optional<double> msecs) { return DatePasses(column, msecs); })
                 : ScanTexts(dataSet, *field, records, TextTest(column));
-        for (std::size_t i = 0; i < passes.size(); ++i) {
-            passes[i] = passes[i] && columnPasses[i];
+        if (passes.empty()) {
+            passes = std::move(columnPasses);
+            continue;
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            if (!columnPasses[i]) passes[i] = false;
         }
     }
+    if (passes.empty()) passes.assign(size, true);
     return passes;
 }
 
