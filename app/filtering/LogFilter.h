@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -53,6 +54,9 @@ public:
     // and column replace each other; a Dates condition replaces those that bound the same side.
     void Add(const TFilterCondition& condition);
     void Remove(std::size_t index);
+    bool Contains(const TFilterCondition& condition) const {
+        return std::find(conditions_.begin(), conditions_.end(), condition) != conditions_.end();
+    }
     void Clear() { conditions_.clear(); }
     // Removes every Dates condition.
     void RemoveDates();

@@ -149,10 +149,10 @@ void TLogFiltering::AddFilterActions(QMenu* menu, const QModelIndex& cell) {
             // A long text is cut in the menu; the condition takes it whole.
             const QString shown =
                 QFontMetrics(menu->font()).elidedText(text.simplified(), Qt::ElideRight, 250);
+            const auto only = TFilterCondition::Text(TKind::Only, column, text);
             menu->addAction(QStringLiteral("Nur „%1“ zeigen").arg(shown), this,
-                            [this, column, text] {
-                                AddCondition(TFilterCondition::Text(TKind::Only, column, text));
-                            });
+                            [this, only] { AddCondition(only); })
+                ->setEnabled(!filter_.Contains(only));
             menu->addAction(QStringLiteral("„%1“ ausblenden").arg(shown), this,
                             [this, column, text] {
                                 AddCondition(TFilterCondition::Text(TKind::Hide, column, text));
