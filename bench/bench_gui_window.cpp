@@ -19,6 +19,15 @@
 //                       them into the order, or by F5 (watch 0), which reads and sorts the
 //                       whole log again, as the watch did before
 //   grid_bytes_per_row  resident memory the grid adds to the open table, per row
+//   filter_vs_open      "Nur „…“ zeigen" of the first entry's "Benutzer" (about a twelfth of the
+//                       entries) until the filtered page is painted (target <= 1), unsorted
+//                       (sort -1) and sorted by "Datum" (sort 1); filter_bytes_per_shown: the
+//                       list of shown entries the filter keeps, per shown entry (target <= 4),
+//                       and filter_condition_bytes what its conditions take besides
+//   find_vs_open        the find field's search for the last entry's "Kalu" from the first row
+//                       until the match is painted: the first search of a text (next 0), which
+//                       reads the columns once, and F3 after it (next 1, target <= 0.5), which
+//                       goes once round all rows to the same match
 //   statistics_vs_open  a click on "Auswertung…" until the statistics window has painted its
 //                       table and its chart (target <= 2)
 #include <benchmark/benchmark.h>
@@ -258,6 +267,67 @@ void BM_Reload(benchmark::State& state) {
     if (!log.empty()) std::filesystem::remove(log);
 }
 
+void BM_FilterByValue(benchmark::State& state) {
+    const int sortColumn = static_cast<int>(state.range(0));
+    const double open = EngineOpenSeconds();
+    double fastest = 1e9;
+    int dialogs = 0;
+    std::size_t listBytes = 0;
+    std::size_t conditionBytes = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        auto window = SortedWindow(dialogs, {}, sortColumn);
+        TLogGrid& grid = window->gridLog;
+        const auto user =
+            TFilterCondition::Text(TFilterCondition::TKind::Only, 3,
+                                   grid.model()->data(grid.model()->index(0, 3)).toString());
+        const Clock::time_point start = Clock::now();
+        window->Filtering().AddCondition(user);
+        WaitForPaint(grid.viewport());
+        const double took = SecondsSince(start);
+        state.SetIterationTime(took);
+        fastest = std::min(fastest, took);
+        shown = grid.model()->rowCount();
+        listBytes = grid.LogModel()->FilterBytes();
+        conditionBytes = sizeof(TLogFilter) + sizeof(TFilterCondition) +
+                         static_cast<std::size_t>(user.text.capacity()) * sizeof(QChar);
+        if (shown == 0 || shown == kEntries) state.SkipWithError("the filter chose nothing");
+    }
+    ReportAgainstOpen(state, "filter_vs_open", fastest, open, dialogs);
+    state.counters["shown"] = shown;
+    state.counters["filter_bytes_per_shown"] = static_cast<double>(listBytes) / shown;
+    state.counters["filter_condition_bytes"] = static_cast<double>(conditionBytes);
+}
+
+void BM_FindNext(benchmark::State& state) {
+    const bool next = state.range(0) != 0;
+    const double open = EngineOpenSeconds();
+    double fastest = 1e9;
+    int dialogs = 0;
+    for (auto _ : state) {
+        auto window = ShownWindow(dialogs);
+        TLogGrid& grid = window->gridLog;
+        const int last = grid.model()->rowCount() - 1;
+        const QString kalu = grid.model()->data(grid.model()->index(last, 0)).toString();
+        window->Filtering().OpenFind();
+        window->Filtering().FindBar().Field().setText(kalu);
+        window->btnFirst.click();
+        WaitForPaint(grid.viewport());
+        if (next) window->Filtering().FindNext(true);
+        const Clock::time_point start = Clock::now();
+        window->Filtering().FindNext(true);
+        WaitForPaint(grid.viewport());
+        const double took = SecondsSince(start);
+        state.SetIterationTime(took);
+        fastest = std::min(fastest, took);
+        const QString found =
+            grid.model()->data(grid.model()->index(grid.CurrentRow(), 0)).toString();
+        if (!found.contains(kalu, Qt::CaseInsensitive))
+            state.SkipWithError("the text was not found");
+    }
+    ReportAgainstOpen(state, "find_vs_open", fastest, open, dialogs);
+}
+
 void BM_Statistics(benchmark::State& state) {
     const double open = EngineOpenSeconds();
     double fastest = 1e9;
@@ -294,6 +364,20 @@ BENCHMARK(BM_Reload)
     ->Args({1, 0, 0})
     ->Args({0, 10, 0})
     ->Args({0, 10, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_FilterByValue)
+    ->ArgName("sort")
+    ->Arg(-1)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_FindNext)
+    ->ArgName("next")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <span>
@@ -242,6 +243,16 @@ std::string FormatCsvDate(TDateTime value, const TFormatSettings& settings) {
 
 std::string FormatCsvTime(TDateTime value, const TFormatSettings& settings) {
     return FormatDateTime(kCsvTimeFormat, value, settings);
+}
+
+bool HasDateForm(std::string_view text) {
+    const std::string_view pattern = "dddd-dd-dd dd:dd:dd";
+    bool matches = text.size() == 10 || text.size() == pattern.size();
+    for (std::size_t i = 0; matches && i < text.size(); ++i) {
+        matches = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
+                                    : text[i] == pattern[i];
+    }
+    return matches;
 }
 
 }  // namespace tavisto

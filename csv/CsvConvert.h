@@ -52,6 +52,10 @@ TDateTime ParseDateTimeText(std::string_view text,
 std::optional<double> ParseDateTimeMSecs(std::string_view text,
                                          const TFormatSettings& settings = DefaultFormatSettings());
 
+// Whether text has the form "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" (digits where the letters
+// stand): the forms a date typed by a user takes, and a DATUM that prune judges.
+bool HasDateForm(std::string_view text);
+
 // "yyyy-mm-dd" with the same rules; the day may be cut short by the end of the text. 0 on failure.
 TDateTime ParseDateText(std::string_view text);
 

@@ -1,6 +1,5 @@
 #include "tools/csvtableOptions.h"
 
-#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -159,16 +158,6 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
         throw UsageError("stats needs --by FIELD");
     }
     return options;
-}
-
-bool HasDateForm(std::string_view text) {
-    const std::string_view pattern = "dddd-dd-dd dd:dd:dd";
-    bool matches = text.size() == 10 || text.size() == pattern.size();
-    for (std::size_t i = 0; matches && i < text.size(); ++i) {
-        matches = pattern[i] == 'd' ? std::isdigit(static_cast<unsigned char>(text[i])) != 0
-                                    : text[i] == pattern[i];
-    }
-    return matches;
 }
 
 }  // namespace tavisto::csvtable

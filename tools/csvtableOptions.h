@@ -81,10 +81,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Whether text has the form "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" (digits where the letters
-// stand), the forms a DATE of the command line and a DATUM that prune judges take.
-bool HasDateForm(std::string_view text);
-
 // The options of arguments (without the program name). Raises UsageError.
 Options ParseArguments(const std::vector<std::string>& arguments);
 

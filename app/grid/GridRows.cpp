@@ -19,6 +19,8 @@ void TGridRows::Reset(int count, int bookmarkSize) {
     read_.reserve(WithRoom(size));
     read_.resize(size, false);
     order_ = {};
+    listed_ = false;
+    filtered_ = false;
 }
 
 TBookmark TGridRows::Bookmark(int ordinal) const {
@@ -27,7 +29,7 @@ TBookmark TGridRows::Bookmark(int ordinal) const {
 }
 
 int TGridRows::RowOf(int ordinal) const {
-    if (order_.empty()) return ordinal >= 0 && ordinal < count_ ? ordinal : -1;
+    if (!listed_) return ordinal >= 0 && ordinal < count_ ? ordinal : -1;
     const auto found = std::find(order_.begin(), order_.end(), ordinal);
     return found != order_.end() ? static_cast<int>(found - order_.begin()) : -1;
 }
@@ -50,7 +52,7 @@ bool TGridRows::AgreesWith(int ordinal, const char* bookmark) const {
                        bookmark, bookmarkSize_) == 0;
 }
 
-void TGridRows::Append(int count) {
+void TGridRows::Append(int count, const std::vector<bool>& passes) {
     const int first = Ordinals();
     const auto ordinals = static_cast<std::size_t>(first + count);
     if (read_.capacity() < ordinals) {
@@ -59,21 +61,43 @@ void TGridRows::Append(int count) {
     }
     bookmarks_.resize(ordinals * bookmarkSize_, '\0');
     read_.resize(ordinals, false);
-    if (!order_.empty()) {
-        if (order_.capacity() < order_.size() + count)
-            order_.reserve(WithRoom(order_.size() + count));
-        order_.resize(order_.size() + count);
-        std::iota(order_.end() - count, order_.end(), first);
+    if (!listed_ && passes.empty()) {
+        count_ += count;
+        return;
     }
-    count_ += count;
+    if (!listed_) ListTableOrder();
+    for (int j = 0; j < count; ++j) {
+        if (!passes.empty() && !passes[j]) continue;
+        if (order_.capacity() == order_.size()) order_.reserve(WithRoom(order_.size() + 1));
+        order_.push_back(first + j);
+    }
+    count_ = static_cast<int>(order_.size());
+}
+
+void TGridRows::Show(std::vector<std::int32_t> ordinals) {
+    order_ = std::move(ordinals);
+    order_.shrink_to_fit();
+    listed_ = true;
+    filtered_ = true;
+    count_ = static_cast<int>(order_.size());
+}
+
+void TGridRows::ShowAll() {
+    order_ = {};
+    listed_ = false;
+    filtered_ = false;
+    count_ = Ordinals();
+}
+
+void TGridRows::ListTableOrder() {
+    order_.reserve(WithRoom(count_));
+    order_.resize(count_);
+    std::iota(order_.begin(), order_.end(), 0);
+    listed_ = true;
 }
 
 void TGridRows::PlaceAppendedRows(const std::vector<int>& newRows, const std::vector<int>& places) {
-    if (order_.empty()) {
-        order_.reserve(WithRoom(count_));
-        order_.resize(count_);
-        std::iota(order_.begin(), order_.end(), 0);
-    }
+    if (!listed_) ListTableOrder();
     std::vector<std::int32_t> ordinals;
     for (const int row : newRows) ordinals.push_back(order_[row]);
     // From the back, each row moves once: the rows before that go after a new row, then it.
@@ -87,18 +111,21 @@ void TGridRows::PlaceAppendedRows(const std::vector<int>& newRows, const std::ve
 
 void TGridRows::Reorder(std::vector<std::int32_t> order) {
     // In table order a grid row is its ordinal; otherwise each old row names its ordinal.
-    if (!order_.empty()) {
+    if (listed_) {
         for (std::int32_t& row : order) row = order_[row];
     }
     order_ = std::move(order);
-    if (order_.capacity() < WithRoom(order_.size())) order_.reserve(WithRoom(order_.size()));
+    listed_ = true;
+    // A filter's list has room only once entries are appended to it.
+    if (filtered_) {
+        order_.shrink_to_fit();
+    } else if (order_.capacity() < WithRoom(order_.size())) {
+        order_.reserve(WithRoom(order_.size()));
+    }
 }
 
 void TGridRows::RemoveRow(int row) {
-    if (order_.empty()) {
-        order_.resize(count_);
-        std::iota(order_.begin(), order_.end(), 0);
-    }
+    if (!listed_) ListTableOrder();
     order_.erase(order_.begin() + row);
     --count_;
 }

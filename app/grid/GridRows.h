@@ -12,7 +12,8 @@ namespace tavisto {
 // The grid's rows without their texts. A row stands for one table record counted at the last
 // rebuild (its ordinal, the record's place in table order then) and holds that record's
 // bookmark once it has been read: 4 bytes and a bit per row, plus 4 bytes for the row's place
-// once the rows are sorted or one was removed.
+// once the rows are sorted, filtered or one was removed. A filter shows some of the records:
+// the rows are then the list of their ordinals, 4 bytes per shown row and nothing else.
 class TGridRows {
 public:
     // count rows in table order, none read yet.
@@ -22,13 +23,14 @@ public:
     // The records counted at the last rebuild; rows removed since leave their ordinals unused.
     int Ordinals() const { return static_cast<int>(read_.size()); }
     // The ordinal of the record shown in grid row row.
-    int OrdinalAt(int row) const { return order_.empty() ? row : order_[row]; }
-    // The ordinal of every grid row, in row order; empty while the rows are in table order.
+    int OrdinalAt(int row) const { return listed_ ? order_[row] : row; }
+    // The ordinal of every grid row, in row order; empty while the rows are all the records in
+    // table order.
     std::span<const std::int32_t> OrdinalsOfRows() const { return order_; }
     // The grid row that shows ordinal; -1 when none does (any more).
     int RowOf(int ordinal) const;
-    // The grid rows in order of their ordinals, as they were built.
-    bool InTableOrder() const { return order_.empty(); }
+    // The grid rows are every record in order of their ordinals, as they were built.
+    bool InTableOrder() const { return !listed_; }
 
     bool HasBookmark(int ordinal) const { return read_[ordinal]; }
     TBookmark Bookmark(int ordinal) const;
@@ -39,8 +41,15 @@ public:
     // The ordinal has no bookmark yet, or this one.
     bool AgreesWith(int ordinal, const char* bookmark) const;
 
-    // count rows after the others, for records after the last one, none read yet.
-    void Append(int count);
+    // count records after the last one, none read yet; each becomes a row after the others,
+    // or, given passes (one per new record), each that passes.
+    void Append(int count, const std::vector<bool>& passes = {});
+    // The rows show only the records of ordinals, in that order (a filter's result).
+    void Show(std::vector<std::int32_t> ordinals);
+    // The rows show every record counted, in table order.
+    void ShowAll();
+    // Memory held by the list of the rows' ordinals.
+    std::size_t ListBytes() const { return order_.capacity() * sizeof(std::int32_t); }
     // Puts the rows from grid row first on (appended) among the rows before them: newRows names
     // them in their new order, and each goes before row places[j] of the rows before (places
     // rising; Count() - newRows.size() puts it after them all).
@@ -52,13 +61,18 @@ public:
 private:
     // Room for entries appended later, so that a few more rows move no list of a million.
     static std::size_t WithRoom(std::size_t size) { return size + size / 8 + 64; }
+    // Lists the rows, which are every record in table order.
+    void ListTableOrder();
 
     int count_ = 0;
     int bookmarkSize_ = 0;
     std::string bookmarks_;
     std::vector<bool> read_;
-    // Ordinal per grid row; empty while the rows are in table order.
+    // Ordinal per grid row while listed_; empty while the rows are every record in table order.
     std::vector<std::int32_t> order_;
+    bool listed_ = false;
+    // The rows are some of the records (Show).
+    bool filtered_ = false;
 };
 
 }  // namespace tavisto

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTableView>
 #include <map>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace tavisto {
 
+class TLogFilter;
 class TLogGridModel;
 
 // The log grid: a read-only view of whole rows over a TLogGridModel, with striped rows of 18
@@ -101,8 +103,17 @@ public:
     // How long sorting by column takes per row; it decides on the wait cursor.
     TWorkPace& SortPace(int column);
 
+    // Shows the rows that pass filter; the current entry stays current while it passes, else
+    // the first row becomes current.
+    void SetFilter(const TLogFilter& filter);
+    // Makes row current and shows it in the middle of the view when it was out of sight.
+    void GoToRow(int row);
+
 Q_SIGNALS:
     void refreshRequested();
+    // The rows' context menu is about to show, for the cell under the mouse (invalid for none):
+    // others may add to it.
+    void menuAboutToShow(QMenu* menu, const QModelIndex& cell);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

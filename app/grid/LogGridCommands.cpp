@@ -58,6 +58,7 @@ void TLogGrid::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     menu.addAction(&copyAction_);
     menu.addAction(&refreshAction_);
+    Q_EMIT menuAboutToShow(&menu, indexAt(event->pos()));
     menu.exec(event->globalPos());
     copyAction_.setEnabled(true);
 }

@@ -1,12 +1,13 @@
 #include "app/grid/LogGridModel.h"
 
+#include <QColor>
 #include <QScopedValueRollback>
 #include <algorithm>
 
 #include "app/grid/CursorExcursion.h"
-#include "app/window/MessageDialog.h"
-#include "app/sorting/SortKeys.h"
 #include "app/grid/TextDecoding.h"
+#include "app/sorting/SortKeys.h"
+#include "app/window/MessageDialog.h"
 #include "db/DataSet.h"
 
 namespace tavisto {
@@ -19,6 +20,7 @@ void TLogGridModel::TLink::RecordChanged(TField* /*field*/) {
     if (model_.ownMove_ || model_.rows_.Count() == 0) return;
     model_.ClearTexts();
     model_.ForgetSortKeys();
+    model_.matches_.clear();
     Q_EMIT model_.dataChanged(model_.index(0, 0),
                               model_.index(model_.rows_.Count() - 1, model_.columnCount() - 1));
 }
@@ -61,8 +63,11 @@ void TLogGridModel::Rebuild() {
     staleRows_.clear();
     BindFields();
     const TDataSet* dataSet = ActiveDataSet();
+    matches_.clear();
+    matchesFor_.clear();
     rows_.Reset(dataSet != nullptr ? dataSet->RecordCount() : 0,
                 dataSet != nullptr ? dataSet->BookmarkSize() : 0);
+    if (filter_.Active()) ShowPassingRecords();
     endResetModel();
 }
 
@@ -87,6 +92,20 @@ QVariant TLogGridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::BackgroundRole:
+            if (!highlight_.isEmpty() && RowTexts(index.row())
+                                             .value(index.column() + 1)
+                                             .contains(highlight_, Qt::CaseInsensitive)) {
+                return QColor(255, 230, 120);
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (!highlight_.isEmpty() && RowTexts(index.row())
+                                             .value(index.column() + 1)
+                                             .contains(highlight_, Qt::CaseInsensitive)) {
+                return QColor(Qt::black);
+            }
+            return {};
         default:
             return {};
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filtering/LogFilter.h"
 #include "app/grid/GridRows.h"
 #include "app/sorting/SortHeader.h"
 #include "db/DataSource.h"
@@ -83,8 +84,33 @@ public:
     // The tooltip of a cell is its full text: the reader's, else the cell's own.
     void SetFullTextReader(TFullTextReader reader) { fullTextReader_ = std::move(reader); }
 
-    // Makes the rows again from the data set: one per record, in table order, none read.
+    // Makes the rows again from the data set: one per record that passes the filter, in table
+    // order, none read.
     void Rebuild();
+
+    // Shows only the records that pass filter (all of them for an empty one), in the order of
+    // the last sort; the records and their order in the data set stay as they are.
+    void SetFilter(const TLogFilter& filter);
+    const TLogFilter& Filter() const { return filter_; }
+    // The records of the data set, shown or not.
+    int RecordCount() const;
+    // Memory the filter keeps: the list of the shown records' ordinals while a filter is on.
+    std::size_t FilterBytes() const;
+    // The field grid column column shows; null for none.
+    const TField* ColumnField(int column) const;
+
+    // The distinct texts of column among all records, shown or not, in German order; none when
+    // there are more than most of them, and for a column of date-times.
+    QStringList TextsOfColumn(int column, int most);
+
+    // The next row after from (or before it, !forward) in the shown order where a cell contains
+    // text, case ignored, wrapping around once past the end; from may be -1. -1 when no row does.
+    int FindRow(const QString& text, int from, bool forward);
+    // Cells that contain text, case ignored, are drawn highlighted; none for the empty text.
+    void SetHighlight(const QString& text);
+    // The first row in the shown order whose date-time (of the column showing date-times) is
+    // msecs or later, msecs as a date-time field's buffer form; -1 when none is.
+    int FirstRowFrom(double msecs);
 
 Q_SIGNALS:
     // Reading the data set failed; message is for the error box.
@@ -139,6 +165,14 @@ private:
     void RemoveStaleRows();
     void ClearTexts();
     void ForgetSortKeys();
+    // The fields of the grid columns, in column order.
+    std::vector<const TField*> ColumnFields() const;
+    // Makes the rows those of the records that pass the filter, in table order.
+    void ShowPassingRecords();
+    // Which of the records appended after the first ones pass the filter.
+    std::vector<bool> PassingAppended(TDataSet& dataSet, int first, int added) const;
+    // Which records have a cell that contains text, case ignored, one per record.
+    const std::vector<bool>& MatchesOf(const QString& text);
 
     TLink link_{*this};
     std::vector<TColumn> columns_;
@@ -156,6 +190,12 @@ private:
     std::vector<const TField*> keptSortFields_;
     // The keys the rows were last sorted by; none while they are in table order.
     std::vector<TSortKey> sortKeys_;
+    TLogFilter filter_;
+    QString highlight_;
+    // The records found to contain matchesFor_, kept for the next search for it; forgotten when
+    // the records may have changed.
+    std::vector<bool> matches_;
+    QString matchesFor_;
     int pageSize_ = 2;
     // The model itself is moving the data set's cursor; what the links hear meanwhile is its
     // own doing.

@@ -85,6 +85,27 @@ void TLogGrid::TakeAppendedRecords() {
     }
 }
 
+void TLogGrid::SetFilter(const TLogFilter& filter) {
+    if (model_ == nullptr) return;
+    const int current = model_->RecordOrdinal(CurrentRow());
+    model_->SetFilter(filter);
+    executeDelayedItemsLayout();
+    const int row = model_->RowOfRecord(current);
+    if (row >= 0) {
+        GoToRow(row);
+    } else if (model_->rowCount() > 0) {
+        setCurrentIndex(model_->index(0, 0));
+        verticalScrollBar()->setValue(0);
+    }
+}
+
+void TLogGrid::GoToRow(int row) {
+    if (model_ == nullptr || row < 0 || row >= model_->rowCount()) return;
+    const bool wasVisible = IsRowFullyVisible(row);
+    setCurrentIndex(model_->index(row, 0));
+    if (!wasVisible) scrollTo(model_->index(row, 0), PositionAtCenter);
+}
+
 void TLogGrid::RestoreCurrentAndTop(const TViewState& state, bool sameEntries) {
     if (model_->rowCount() == 0) return;
     const int current = sameEntries ? model_->RowOfRecord(state.currentRecord) : -1;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <array>
+#include <optional>
 
 #include "db/Utf16.h"
 
@@ -42,7 +43,37 @@ void DecodeNonAsciiInto(std::string_view bytes, QString& text) {
     }
 }
 
+// The Windows-1252 byte of c; none for a character the code page lacks.
+std::optional<char> Cp1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
+        if (kCp1252High[i] == c) return static_cast<char>(0x80 + i);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool HasNonAscii(std::string_view bytes) {
+    return !IsAscii(bytes);
+}
+
+TTextBytes BytesShowing(const QString& text) {
+    TTextBytes bytes;
+    bytes.utf8 = text.toStdString();
+    bytes.hasWindows1252 = true;
+    for (const QChar c : text) {
+        const std::optional<char> byte = Cp1252Byte(c.unicode());
+        if (!byte) {
+            bytes.hasWindows1252 = false;
+            break;
+        }
+        bytes.windows1252.push_back(*byte);
+    }
+    bytes.hasWindows1252 = bytes.hasWindows1252 && !IsValidUtf8(bytes.windows1252);
+    if (!bytes.hasWindows1252) bytes.windows1252.clear();
+    return bytes;
+}
 
 QString DecodeText(std::string_view bytes) {
     if (IsAscii(bytes)) {

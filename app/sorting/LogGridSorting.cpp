@@ -12,11 +12,11 @@
 #include <typeinfo>
 #include <utility>
 
-#include "app/sorting/CollationRanks.h"
 #include "app/grid/CursorExcursion.h"
 #include "app/grid/LogGridModel.h"
-#include "app/window/MessageDialog.h"
+#include "app/sorting/CollationRanks.h"
 #include "app/sorting/SortKeys.h"
+#include "app/window/MessageDialog.h"
 #include "db/DataSet.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
@@ -205,10 +205,23 @@ void TLogGridModel::AddAppendedRecords() {
     const int added = dataSet->RecordCount() - rows_.Ordinals();
     if (added <= 0) return;
     const int first = rows_.Count();
-    beginInsertRows({}, first, first + added - 1);
-    rows_.Append(added);
+    std::vector<bool> passes;
+    try {
+        passes = PassingAppended(*dataSet, rows_.Ordinals(), added);
+    } catch (const std::exception& error) {
+        // Without a verdict the new entries are shown.
+        Q_EMIT readFailed(ErrorBoxText(error.what()));
+    }
+    const int shown =
+        passes.empty() ? added : static_cast<int>(std::count(passes.begin(), passes.end(), true));
     // Kept keys are those of the records before.
     ForgetSortKeys();
+    if (shown == 0) {
+        rows_.Append(added, passes);
+        return;
+    }
+    beginInsertRows({}, first, first + shown - 1);
+    rows_.Append(added, passes);
     endInsertRows();
     if (sortKeys_.empty()) return;
     try {

@@ -23,7 +23,9 @@ const char* const kHelp =
     "  -h, --help      zeigt diese Hilfe\n"
     "  -v, --version   zeigt die Version\n"
     "\n"
-    "Das Fenster folgt dem Logfile, während die Programme hineinschreiben; F5 liest es neu.\n";
+    "Das Fenster folgt dem Logfile, während die Programme hineinschreiben; F5 liest es neu.\n"
+    "Das Kontextmenü der Zeilen filtert nach der Zelle unter der Maus; Strg+F sucht, F3 sucht\n"
+    "weiter, Strg+G geht zu einem Datum.\n";
 
 }  // namespace
 

@@ -36,10 +36,16 @@ TMsgDlgButtons EscapeButton(TMsgDlgButtons buttons) {
 
 int MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int /*helpContext*/,
                TMsgDlgButtons defaultButton) {
-    const bool warning = type == TMsgDlgType::mtWarning;
-    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::Critical,
-                    warning ? QStringLiteral("Warnung") : QStringLiteral("Fehler"), text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QString title = QStringLiteral("Fehler");
+    if (type == TMsgDlgType::mtWarning) {
+        icon = QMessageBox::Warning;
+        title = QStringLiteral("Warnung");
+    } else if (type == TMsgDlgType::mtInformation) {
+        icon = QMessageBox::Information;
+        title = QStringLiteral("Information");
+    }
+    QMessageBox box(icon, title, text, QMessageBox::NoButton, QApplication::activeWindow());
     if ((buttons & (mbYes | mbNo | mbOK | mbCancel)) == 0) buttons = mbOK;
     const TMsgDlgButtons escape = EscapeButton(buttons);
     QPushButton* enterButton = nullptr;

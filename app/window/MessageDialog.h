@@ -12,7 +12,7 @@ namespace tavisto {
 inline constexpr const char* kApplicationTitle = "Tavisto LogFileViewer";
 
 // Dialog types keep their classic ordinals.
-enum class TMsgDlgType { mtWarning = 0, mtError = 1 };
+enum class TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2 };
 
 // A set of dialog buttons, one bit per button.
 using TMsgDlgButtons = unsigned;

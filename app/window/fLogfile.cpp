@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QTimer>
 #include <QWheelEvent>
 #include <utility>
@@ -91,6 +92,7 @@ TformLogfile::TformLogfile(QWidget* parent)
     SetUpWindow();
     SetUpTable();
     SetUpControls();
+    SetUpStatistics();
     WatchWheel();
     placing_.setInterval(kPlacingStepMs);
     connect(&placing_, &QTimer::timeout, this, [this] {
@@ -149,6 +151,7 @@ void TformLogfile::SetUpControls() {
     anchors_.Add(&ElPopupButton1, QRect(126, 329, 75, 25), akLeft | akBottom);
     btnStatistics.setObjectName("btnStatistics");
     anchors_.Add(&btnStatistics, QRect(207, 329, 75, 25), akLeft | akBottom);
+    connect(&filtering_, &TLogFiltering::barsChanged, this, &TformLogfile::PlaceControls);
     // Enter always means "Schließen": "Löschen" never becomes the default, not even while it
     // has the focus.
     btnClose.setDefault(true);
@@ -242,12 +245,23 @@ void TformLogfile::btnCloseClick() {
 }
 
 void TformLogfile::ElPopupButton1Click() {
-    const int answer = messageDlg_(QStringLiteral("Soll das Logfile gelöscht werden?"),
-                                   TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0, mbNo);
+    // With a filter on, the question names what goes: every entry, the hidden ones too.
+    const QString question =
+        gridModel_.Filter().Active()
+            ? QStringLiteral("Das Logfile mit allen %1 Einträgen löschen, auch den ausgeblendeten?")
+                  .arg(
+                      QLocale(QLocale::German, QLocale::Germany).toString(csvLogfile.RecordCount()))
+            : QStringLiteral("Soll das Logfile gelöscht werden?");
+    const int answer =
+        messageDlg_(question, TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0, mbNo);
     if (answer != mrYes) return;
     const std::string path = csvLogfile.FileName();
     if (csvLogfile.Active()) {
-        if (csvLogfile.DeleteAllRows()) return;
+        if (csvLogfile.DeleteAllRows()) {
+            // What the suite writes next is a new log: no filter of the old one hides it.
+            filtering_.ShowAll();
+            return;
+        }
         messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
         // The rows went, the file stayed: the grid shows again what is on disk.
         csvLogfile.Close();
@@ -260,15 +274,6 @@ void TformLogfile::ElPopupButton1Click() {
 
 void TformLogfile::RefreshLog() {
     Guarded([this] { ReadLogAgain(true); });
-}
-
-template <typename Handler>
-void TformLogfile::Guarded(Handler handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        errorBox_(ErrorBoxText(error.what()));
-    }
 }
 
 void TformLogfile::showEvent(QShowEvent* event) {
@@ -303,9 +308,14 @@ void TformLogfile::moveEvent(QMoveEvent* event) {
     if (placingOnScreen_) KeepOnScreen();
 }
 
+void TformLogfile::PlaceControls() {
+    anchors_.Apply(size());
+    filtering_.Place(gridLog.geometry());
+}
+
 void TformLogfile::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    anchors_.Apply(size());
+    PlaceControls();
     if (placingOnScreen_) KeepOnScreen();
 }
 

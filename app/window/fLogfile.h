@@ -7,13 +7,14 @@
 #include <memory>
 #include <string>
 
-#include "app/window/AnchorSet.h"
-#include "app/grid/GridNavigator.h"
+#include "app/filtering/LogFiltering.h"
 #include "app/following/LogFollower.h"
+#include "app/following/LogSignature.h"
+#include "app/grid/GridNavigator.h"
 #include "app/grid/LogGrid.h"
 #include "app/grid/LogGridModel.h"
-#include "app/following/LogSignature.h"
 #include "app/statistics/fStatistics.h"
+#include "app/window/AnchorSet.h"
 #include "app/window/MessageDialog.h"
 #include "app/window/WaitCursor.h"
 #include "app/window/XPManifest.h"
@@ -42,7 +43,11 @@ public:
     explicit TformLogfile(QWidget* parent = nullptr);
 
     // The dialogs the window shows; tests put their own in place.
-    void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
+    void SetMessageDlg(TMessageDlgFunction messageDlg) {
+        filtering_.SetMessageDlg(messageDlg);
+        if (statistics_ != nullptr) statistics_->SetMessageDlg(messageDlg);
+        messageDlg_ = std::move(messageDlg);
+    }
     void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
     // Shows this log instead of the configured one (from the command line); set before showing.
     void SetLogFile(std::string path) { logFileArgument_ = std::move(path); }
@@ -113,6 +118,9 @@ public:
     QPushButton ElPopupButton1{QStringLiteral("Löschen"), this};
     QPushButton btnStatistics{QStringLiteral("Auswertung…"), this};
 
+    // Filters, the find field, going to a date and saving the shown entries.
+    TLogFiltering& Filtering() { return filtering_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Keeps the window's place and the column widths for the next start.
@@ -143,6 +151,10 @@ private:
     void SetUpWindow();
     void SetUpTable();
     void SetUpControls();
+    // "Auswertung…" in the rows' context menu, and what the statistics ask of the rows.
+    void SetUpStatistics();
+    // Shows the entries a click in the statistics asked for: the filter is narrowed to them.
+    void ShowSelection(const TUsageSelection& selection);
     void WatchWheel();
     void HandleWheel(int angleDelta);
     // Qt limits the client area, so the frame is taken off once the host has drawn it.
@@ -150,8 +162,19 @@ private:
     // Runs a handler the way the application object does: an error that escapes it is shown
     // in the error box and the window carries on.
     template <typename Handler>
-    void Guarded(Handler handler);
+    void Guarded(Handler handler) {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            errorBox_(ErrorBoxText(error.what()));
+        }
+    }
 
+    // Places the controls for the window's size, the grid making room for the filter line and
+    // the find field.
+    void PlaceControls();
+
+    TLogFiltering filtering_{*this, gridLog, gridModel_, csvLogfile};
     TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TErrorBoxFunction errorBox_ = ShowErrorBox;
@@ -186,6 +209,7 @@ private:
     bool forwardingKey_ = false;
     // The ordinals of the records the grid shows, in its order.
     std::vector<std::int32_t> ShownOrdinals() const;
+    QAction statisticsAction_{QStringLiteral("Auswertung…")};
     // Declared last: it reads the table, so it goes first.
     std::unique_ptr<TformStatistics> statistics_;
 };

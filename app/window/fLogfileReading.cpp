@@ -49,6 +49,7 @@ void TformLogfile::OpenLog(bool sameEntries) {
         readStamp_ = {};
         throw;
     }
+    if (statistics_ != nullptr) statistics_->LogChanged();
     ReportNewSkippedLines();
 }
 
@@ -104,6 +105,7 @@ bool TformLogfile::ReadAppendedEntries() {
     }
     readStamp_ = stamp;
     readSignature_ = std::move(signature);
+    if (statistics_ != nullptr) statistics_->LogChanged();
     gridLog.TakeAppendedRecords();
     gridLog.EnsureCurrentRow();
     ReportNewSkippedLines();

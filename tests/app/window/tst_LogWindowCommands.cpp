@@ -135,19 +135,19 @@ void TestLogWindowCommands::copiedTextsStayOnOneLine() {
     QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
-// A right-click on a row makes it current and offers "Kopieren" and "Aktualisieren"; below the
-// rows it leaves the current row, and without rows there is nothing to copy.
+// A right-click on a row makes it current and offers "Kopieren" and "Aktualisieren" first; below
+// the rows it leaves the current row, and without rows there is nothing to copy.
 void TestLogWindowCommands::contextMenuOfTheRows() {
     LogWindowFixture fixture;
     fixture.WriteLog({});
     TformLogfile& window = fixture.Shown();
     QWidget* rows = window.gridLog.viewport();
     const QPoint belowTheRows(20, rows->height() - 5);
-    QCOMPARE(RightClick(rows, belowTheRows, [](QMenu&) {}),
+    QCOMPARE(RightClick(rows, belowTheRows, [](QMenu&) {}).mid(0, 2),
              (QStringList{"Kopieren|Ctrl+C|aus", "Aktualisieren|F5"}));
     fixture.WriteLog({Entry(0), Entry(1), Entry(2)});
     window.RefreshLog();
-    QCOMPARE(RightClick(rows, belowTheRows, [](QMenu&) {}),
+    QCOMPARE(RightClick(rows, belowTheRows, [](QMenu&) {}).mid(0, 2),
              (QStringList{"Kopieren|Ctrl+C", "Aktualisieren|F5"}));
     QCOMPARE(window.gridLog.CurrentRow(), 0);
 
@@ -155,7 +155,7 @@ void TestLogWindowCommands::contextMenuOfTheRows() {
     const QPoint onRow2 = window.gridLog.visualRect(Index(window, 2, 1)).center();
     const QStringList texts =
         RightClick(rows, onRow2, [](QMenu& menu) { menu.actions().at(0)->trigger(); });
-    QCOMPARE(texts, (QStringList{"Kopieren|Ctrl+C", "Aktualisieren|F5"}));
+    QCOMPARE(texts.mid(0, 2), (QStringList{"Kopieren|Ctrl+C", "Aktualisieren|F5"}));
     QCOMPARE(window.gridLog.CurrentRow(), 2);
     QCOMPARE(QApplication::clipboard()->text(), Line(2));
 

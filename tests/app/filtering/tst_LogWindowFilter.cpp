@@ -1,0 +1,412 @@
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QtTest>
+#include <functional>
+
+#include "LogWindowFixture.h"
+#include "app/filtering/DateRangeDialog.h"
+
+using namespace tavisto;
+using tavisto::test::LogWindowFixture;
+using TKind = TFilterCondition::TKind;
+
+namespace {
+
+// Entry i: day 1 + i / 3 of February 2006 at 10:0i, application and user as given; written in
+// Windows-1252 as the suite does.
+QByteArray Entry(int i, const QString& application, const QString& user) {
+    return QStringLiteral("Kalu %1;2006-02-%2 10:0%3:00;%4;%5")
+        .arg(i)
+        .arg(1 + i / 3, 2, 10, QChar('0'))
+        .arg(i)
+        .arg(application, user)
+        .toLatin1();
+}
+
+// Nine entries over three days: users müller, jäger, weber in turn; Kalkulation, then Auftrag.
+QList<QByteArray> NineEntries() {
+    const QStringList users{QStringLiteral("müller"), QStringLiteral("jäger"),
+                            QStringLiteral("weber")};
+    QList<QByteArray> entries;
+    for (int i = 0; i < 9; ++i) {
+        entries << Entry(i, i < 5 ? QStringLiteral("Kalkulation") : QStringLiteral("Auftrag"),
+                         users[i % 3]);
+    }
+    return entries;
+}
+
+constexpr int kKalu = 0;
+constexpr int kDatum = 1;
+constexpr int kAnwendung = 2;
+constexpr int kBenutzer = 3;
+
+// The Kalus of the shown rows, in row order, as numbers.
+QList<int> ShownKalus(TformLogfile& window) {
+    QList<int> kalus;
+    for (int row = 0; row < window.gridLog.model()->rowCount(); ++row) {
+        kalus << tavisto::test::CellText(window, row, kKalu).mid(5).toInt();
+    }
+    return kalus;
+}
+
+double MSecs(const char* text) {
+    return *ParseLogDate(QString::fromLatin1(text));
+}
+
+int VisibleRows(TformLogfile& window) {
+    return window.gridLog.viewport()->height() / TLogGrid::kRowHeight;
+}
+
+}  // namespace
+
+class TestLogWindowFilter : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labelsNameConditions_data();
+    void labelsNameConditions();
+    void conditionsChooseEntries_data();
+    void conditionsChooseEntries();
+    void contextMenuOffersFiltersOfTheCell();
+    void filterLineShowsConditionsAndCount();
+    void filterSurvivesSortRefreshAndFollowing();
+    void findGoesThroughMatchesInShownOrder();
+    void escapeClosesFindFieldThenWindow();
+    void goToDateFindsFirstEntryAtOrAfter();
+    void dateRangeIncludesItsLastDay();
+    void deletingWithFilterNamesAllEntries();
+    void exportWritesShownEntriesInShownOrder();
+};
+
+void TestLogWindowFilter::labelsNameConditions_data() {
+    QTest::addColumn<TFilterCondition>("condition");
+    QTest::addColumn<QString>("label");
+    const auto dates = [](const char* from, const char* before) {
+        return TFilterCondition::Dates(
+            kDatum, from != nullptr ? std::optional(MSecs(from)) : std::nullopt,
+            before != nullptr ? std::optional(MSecs(before)) : std::nullopt);
+    };
+    QTest::newRow("only") << TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("weber"))
+                          << QStringLiteral("Benutzer: „weber“");
+    QTest::newRow("hide") << TFilterCondition::Text(TKind::Hide, kAnwendung,
+                                                    QStringLiteral("Abrechnung"))
+                          << QStringLiteral("Anwendung: ohne „Abrechnung“");
+    QTest::newRow("one day") << dates("2006-03-01", "2006-03-02")
+                             << QStringLiteral("Datum: 2006-03-01");
+    QTest::newRow("whole days") << dates("2006-03-01", "2006-04-01")
+                                << QStringLiteral("Datum: 2006-03-01 bis 2006-03-31");
+    QTest::newRow("from an entry")
+        << dates("2006-03-01 10:00:05", nullptr) << QStringLiteral("Datum: ab 2006-03-01 10:00:05");
+    QTest::newRow("up to an entry") << dates(nullptr, "2006-03-01 10:00:06")
+                                    << QStringLiteral("Datum: bis 2006-03-01 10:00:05");
+}
+
+void TestLogWindowFilter::labelsNameConditions() {
+    QFETCH(TFilterCondition, condition);
+    QFETCH(QString, label);
+    QCOMPARE(TLogFilter::Label(condition, {"Kalu", "Datum", "Anwendung", "Benutzer"}), label);
+}
+
+void TestLogWindowFilter::conditionsChooseEntries_data() {
+    QTest::addColumn<QList<TFilterCondition>>("conditions");
+    QTest::addColumn<QList<int>>("shown");
+    const auto text = [](TKind kind, int column, const char* value) {
+        return TFilterCondition::Text(kind, column, QString::fromUtf8(value));
+    };
+    QTest::newRow("one user (umlaut written as Windows-1252)")
+        << QList{text(TKind::Only, kBenutzer, "müller")} << QList{0, 3, 6};
+    QTest::newRow("a second user adds to the first")
+        << QList{text(TKind::Only, kBenutzer, "müller"), text(TKind::Only, kBenutzer, "jäger")}
+        << QList{0, 1, 3, 4, 6, 7};
+    QTest::newRow("conditions on two columns must both hold")
+        << QList{text(TKind::Only, kBenutzer, "müller"), text(TKind::Only, kBenutzer, "jäger"),
+                 text(TKind::Only, kAnwendung, "Auftrag")}
+        << QList{6, 7};
+    QTest::newRow("hidden text") << QList{text(TKind::Hide, kBenutzer, "weber")}
+                                 << QList{0, 1, 3, 4, 6, 7};
+    QTest::newRow("hiding what was chosen replaces it")
+        << QList{text(TKind::Only, kBenutzer, "weber"), text(TKind::Hide, kBenutzer, "weber")}
+        << QList{0, 1, 3, 4, 6, 7};
+    QTest::newRow("a text compares whole, not in part")
+        << QList{text(TKind::Only, kBenutzer, "müll")} << QList<int>{};
+    QTest::newRow("one day") << QList{TFilterCondition::Dates(kDatum, MSecs("2006-02-02"),
+                                                              MSecs("2006-02-03"))}
+                             << QList{3, 4, 5};
+    QTest::newRow("from an entry, and up to one")
+        << QList{TFilterCondition::Dates(kDatum, MSecs("2006-02-01 10:02:00"), std::nullopt),
+                 TFilterCondition::Dates(kDatum, std::nullopt, MSecs("2006-02-03 10:06:01"))}
+        << QList{2, 3, 4, 5, 6};
+    QTest::newRow("a second start replaces the first")
+        << QList{TFilterCondition::Dates(kDatum, MSecs("2006-02-01 10:02:00"), std::nullopt),
+                 TFilterCondition::Dates(kDatum, MSecs("2006-02-03"), std::nullopt)}
+        << QList{6, 7, 8};
+}
+
+void TestLogWindowFilter::conditionsChooseEntries() {
+    QFETCH(QList<TFilterCondition>, conditions);
+    QFETCH(QList<int>, shown);
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    for (const TFilterCondition& condition : conditions) window.Filtering().AddCondition(condition);
+    QCOMPARE(ShownKalus(window), shown);
+    window.Filtering().ShowAll();
+    QCOMPARE(ShownKalus(window), (QList{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// The menu of a cell offers its text; on a date the day and the entry as bounds.
+void TestLogWindowFilter::contextMenuOffersFiltersOfTheCell() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QStringList texts;
+    // The menu owns the actions of the cell.
+    const auto menuOf = [&](QMenu& menu, int row, int column) {
+        texts.clear();
+        Q_EMIT window.gridLog.menuAboutToShow(&menu, window.gridLog.model()->index(row, column));
+        for (const QAction* action : menu.actions()) {
+            if (!action->isSeparator()) texts << action->text();
+        }
+    };
+    const auto trigger = [&](int row, int column, const QString& text) {
+        QMenu menu;
+        menuOf(menu, row, column);
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) action->trigger();
+        }
+    };
+    QMenu menu;
+    menuOf(menu, 1, kBenutzer);
+    QCOMPARE(texts.mid(0, 4), (QStringList{"Nur „jäger“ zeigen", "„jäger“ ausblenden", "Zeitraum…",
+                                           "Alle Einträge zeigen"}));
+    trigger(1, kBenutzer, QStringLiteral("Nur „jäger“ zeigen"));
+    QCOMPARE(ShownKalus(window), (QList{1, 4, 7}));
+    // Only jäger is shown now: the column's other users are offered to be shown too.
+    QMenu withOthers;
+    menuOf(withOthers, 0, kBenutzer);
+    QMenu* others = nullptr;
+    for (QAction* action : withOthers.actions()) {
+        if (action->menu() != nullptr) others = action->menu();
+    }
+    QVERIFY(others != nullptr);
+    QStringList otherTexts;
+    for (const QAction* action : others->actions()) otherTexts << action->text();
+    QCOMPARE(otherTexts, (QStringList{"„müller“", "„weber“"}));
+    others->actions().at(1)->trigger();
+    QCOMPARE(ShownKalus(window), (QList{1, 2, 4, 5, 7, 8}));
+    window.Filtering().RemoveCondition(1);
+    QMenu dateMenu;
+    menuOf(dateMenu, 0, kDatum);
+    QCOMPARE(texts.mid(0, 3),
+             (QStringList{"Nur diesen Tag", "Ab diesem Eintrag", "Bis zu diesem Eintrag"}));
+    trigger(1, kDatum, QStringLiteral("Ab diesem Eintrag"));
+    QCOMPARE(ShownKalus(window), (QList{4, 7}));
+    trigger(0, kDatum, QStringLiteral("Nur diesen Tag"));
+    QCOMPARE(ShownKalus(window), (QList{4}));
+    trigger(0, kKalu, QStringLiteral("Alle Einträge zeigen"));
+    QCOMPARE(ShownKalus(window).size(), 9);
+}
+
+// The line is there only while a filter is on; its buttons remove their conditions, and the
+// grid keeps at least ten rows at the window's own size, also with the find field open.
+void TestLogWindowFilter::filterLineShowsConditionsAndCount() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    window.resize(TformLogfile::kClientWidth, TformLogfile::kClientHeight);
+    TFilterBar& bar = window.Filtering().FilterBar();
+    QVERIFY(bar.isHidden());
+    const QRect unfiltered = window.gridLog.geometry();
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("müller")));
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Hide, kAnwendung, QStringLiteral("Auftrag")));
+    QVERIFY(!bar.isHidden());
+    QCOMPARE(bar.CountText(), QStringLiteral("2 von 9 Einträgen"));
+    QCOMPARE(bar.ConditionButtons().size(), std::size_t{2});
+    QVERIFY(bar.ConditionButtons()[0]->text().startsWith(QStringLiteral("Benutzer: „müller“")));
+    window.Filtering().OpenFind();
+    QVERIFY(VisibleRows(window) >= 10);
+    QVERIFY(window.gridLog.geometry().top() >= bar.geometry().bottom());
+    bar.ConditionButtons()[1]->click();
+    QCOMPARE(bar.CountText(), QStringLiteral("3 von 9 Einträgen"));
+    bar.ConditionButtons()[0]->click();
+    QVERIFY(bar.isHidden());
+    window.Filtering().FindBar().Close();
+    QCOMPARE(window.gridLog.geometry(), unfiltered);
+    QCOMPARE(TFilterBar::CountText(1234, 1000000), QStringLiteral("1.234 von 1.000.000 Einträgen"));
+}
+
+void TestLogWindowFilter::filterSurvivesSortRefreshAndFollowing() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("müller")));
+    window.gridLog.GoToRow(1);
+    window.gridLog.SortHeader()->SetSortKeys({{kKalu, Qt::DescendingOrder}});
+    Q_EMIT window.gridLog.SortHeader()->sortRequested({{kKalu, Qt::DescendingOrder}});
+    QCOMPARE(ShownKalus(window), (QList{6, 3, 0}));
+    QCOMPARE(window.gridLog.CurrentRow(), 1);
+    window.RefreshLog();
+    QCOMPARE(ShownKalus(window), (QList{6, 3, 0}));
+    QCOMPARE(window.gridLog.CurrentRow(), 1);
+    fixture.AppendLog({Entry(9, QStringLiteral("Auftrag"), QStringLiteral("müller")),
+                       Entry(10, QStringLiteral("Auftrag"), QStringLiteral("weber"))});
+    window.FollowLog();
+    QCOMPARE(ShownKalus(window), (QList{9, 6, 3, 0}));
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 3"));
+    QCOMPARE(window.Filtering().FilterBar().CountText(), QStringLiteral("4 von 11 Einträgen"));
+}
+
+void TestLogWindowFilter::findGoesThroughMatchesInShownOrder() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    TLogFiltering& filtering = window.Filtering();
+    filtering.OpenFind();
+    filtering.FindBar().Field().setText(QStringLiteral("JÄGER"));
+    const auto next = [&](bool forward) {
+        filtering.FindNext(forward);
+        return tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu);
+    };
+    QCOMPARE(next(true), QStringLiteral("Kalu 1"));
+    QCOMPARE(next(true), QStringLiteral("Kalu 4"));
+    QCOMPARE(next(false), QStringLiteral("Kalu 1"));
+    QCOMPARE(next(false), QStringLiteral("Kalu 7"));
+    // Matches are drawn highlighted, other cells not.
+    const QAbstractItemModel* model = window.gridLog.model();
+    QVERIFY(model->data(model->index(1, kBenutzer), Qt::BackgroundRole).isValid());
+    QVERIFY(!model->data(model->index(1, kKalu), Qt::BackgroundRole).isValid());
+    // A date's text is searched as shown; a filter leaves only shown rows to find.
+    filtering.FindBar().Field().setText(QStringLiteral("02-03 10:08"));
+    QCOMPARE(next(true), QStringLiteral("Kalu 8"));
+    filtering.AddCondition(TFilterCondition::Text(TKind::Hide, kBenutzer, QStringLiteral("weber")));
+    window.gridLog.GoToRow(0);
+    filtering.FindNext(true);
+    QCOMPARE(filtering.FindBar().findChildren<QLabel*>().last()->text(),
+             QStringLiteral("Nicht gefunden"));
+    QCOMPARE(window.gridLog.CurrentRow(), 0);
+}
+
+void TestLogWindowFilter::escapeClosesFindFieldThenWindow() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QApplication::setActiveWindow(&window);
+    QTest::keyClick(&window.gridLog, Qt::Key_F, Qt::ControlModifier);
+    TFindBar& find = window.Filtering().FindBar();
+    QVERIFY(!find.isHidden());
+    QTest::keyClicks(&find.Field(), QStringLiteral("weber"));
+    QTest::keyClick(&find.Field(), Qt::Key_Return);
+    QVERIFY(window.isVisible());
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kBenutzer),
+             QStringLiteral("weber"));
+    QTest::keyClick(&find.Field(), Qt::Key_Escape);
+    QVERIFY(find.isHidden());
+    QVERIFY(window.isVisible());
+    QTest::keyClick(&window.gridLog, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void TestLogWindowFilter::goToDateFindsFirstEntryAtOrAfter() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QStringList answers;
+    window.Filtering().SetTextAsker(
+        [&](QWidget*, const QString&, const QString&, const QString&) -> std::optional<QString> {
+            return answers.takeFirst();
+        });
+    answers << QStringLiteral("2006-02-02 10:03:30");
+    window.Filtering().GoToDate();
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 4"));
+    // Newest first: the first shown entry at or after the date is the newest.
+    Q_EMIT window.gridLog.SortHeader()->sortRequested({{kDatum, Qt::DescendingOrder}});
+    answers << QStringLiteral("2006-02-02");
+    window.Filtering().GoToDate();
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 8"));
+    answers << QStringLiteral("2006-02-31") << QStringLiteral("2007-01-01");
+    window.Filtering().GoToDate();
+    window.Filtering().GoToDate();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("„2006-02-31“ ist kein Datum der Form yyyy-mm-dd oder "
+                            "yyyy-mm-dd hh:nn:ss."));
+    QCOMPARE(fixture.dialogs[1].type, TMsgDlgType::mtInformation);
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 8"));
+}
+
+void TestLogWindowFilter::dateRangeIncludesItsLastDay() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    std::pair<QString, QString> range;
+    window.Filtering().SetDateRangeAsker(
+        [&](QWidget*, const QString&, const QString&) { return std::optional(range); });
+    range = {QStringLiteral("2006-02-01 10:02:00"), QStringLiteral("2006-02-02")};
+    window.Filtering().AskDateRange();
+    QCOMPARE(ShownKalus(window), (QList{2, 3, 4, 5}));
+    range = {QString(), QStringLiteral("2006-02-01 10:01:00")};
+    window.Filtering().AskDateRange();
+    QCOMPARE(ShownKalus(window), (QList{0, 1}));
+    range = {QStringLiteral("2006-02-03"), QStringLiteral("2006-02-01")};
+    window.Filtering().AskDateRange();
+    range = {QStringLiteral("gestern"), QString()};
+    window.Filtering().AskDateRange();
+    QCOMPARE(ShownKalus(window), (QList{0, 1}));
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
+    QCOMPARE(fixture.dialogs[0].text, QStringLiteral("Der Zeitraum endet vor seinem Beginn."));
+}
+
+void TestLogWindowFilter::deletingWithFilterNamesAllEntries() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("weber")));
+    fixture.answers = {mrNo};
+    window.ElPopupButton1.click();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("Das Logfile mit allen 9 Einträgen löschen, auch den ausgeblendeten?"));
+    QCOMPARE(fixture.dialogs[0].defaultButton, mbNo);
+    QVERIFY(QFile::exists(fixture.LogPath()));
+    QCOMPARE(ShownKalus(window), (QList{2, 5, 8}));
+    fixture.answers = {mrYes};
+    window.ElPopupButton1.click();
+    QVERIFY(!QFile::exists(fixture.LogPath()));
+    QVERIFY(window.Filtering().FilterBar().isHidden());
+}
+
+void TestLogWindowFilter::exportWritesShownEntriesInShownOrder() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QString target = fixture.SettingsFolder() + QStringLiteral("auszug.csv");
+    window.Filtering().SetSaveNameAsker([&](QWidget*, const QString&) { return target; });
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("jäger")));
+    Q_EMIT window.gridLog.SortHeader()->sortRequested({{kKalu, Qt::DescendingOrder}});
+    window.Filtering().Export();
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> entries = NineEntries();
+    QCOMPARE(file.readAll(), "KALU;DATUM;ANWENDUNG;BENUTZER\r\n" + entries[7] + "\r\n" +
+                                 entries[4] + "\r\n" + entries[1] + "\r\n");
+    // The viewer never writes its log, not even through an export.
+    target = fixture.LogPath();
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QFile log(fixture.LogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll().count('\n'), 10);
+}
+
+QTEST_MAIN(TestLogWindowFilter)
+#include "tst_LogWindowFilter.moc"
