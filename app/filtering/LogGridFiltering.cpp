@@ -69,11 +69,7 @@ void TLogGridModel::ShowPassingRecords() {
     rows_.Show(std::move(ordinals));
 }
 
-void TLogGridModel::SetFilter(const TLogFilter& filter) {
-    filter_ = filter;
-    beginResetModel();
-    ClearTexts();
-    staleRows_.clear();
+void TLogGridModel::ShowPassingRecordsOrAll() {
     try {
         ShowPassingRecords();
     } catch (const std::exception& error) {
@@ -82,6 +78,14 @@ void TLogGridModel::SetFilter(const TLogFilter& filter) {
         rows_.ShowAll();
         Q_EMIT readFailed(ErrorBoxText(error.what()));
     }
+}
+
+void TLogGridModel::SetFilter(const TLogFilter& filter) {
+    filter_ = filter;
+    beginResetModel();
+    ClearTexts();
+    staleRows_.clear();
+    ShowPassingRecordsOrAll();
     endResetModel();
     if (!sortKeys_.empty()) SortRows(std::vector<TSortKey>(sortKeys_));
 }

@@ -67,7 +67,7 @@ void TLogGridModel::Rebuild() {
     matchesFor_.clear();
     rows_.Reset(dataSet != nullptr ? dataSet->RecordCount() : 0,
                 dataSet != nullptr ? dataSet->BookmarkSize() : 0);
-    if (filter_.Active()) ShowPassingRecords();
+    if (filter_.Active()) ShowPassingRecordsOrAll();
     endResetModel();
 }
 

@@ -169,6 +169,8 @@ private:
     std::vector<const TField*> ColumnFields() const;
     // Makes the rows those of the records that pass the filter, in table order.
     void ShowPassingRecords();
+    // The same; when the records cannot be read the filter ends and every record is shown.
+    void ShowPassingRecordsOrAll();
     // Which of the records appended after the first ones pass the filter.
     std::vector<bool> PassingAppended(TDataSet& dataSet, int first, int added) const;
     // Which records have a cell that contains text, case ignored, one per record.
