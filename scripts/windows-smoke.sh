@@ -53,7 +53,14 @@ cp "$sample/kalulog.csv" "$settings/"
 launched=$(date +%s%N)
 timeout 180 wine "$folder\\TavistoLogFileViewer.exe" &
 viewer=$!
-window=$(timeout 60 xdotool search --sync --name '^Tavisto Logile$' | head -n 1)
+# xdotool gives up on an X error when a window it looks at goes away meanwhile, as Wine's
+# short-lived windows do while a program starts, so the search is tried again.
+window=
+for _ in $(seq 120); do
+    window=$(xdotool search --name '^Tavisto Logile$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && break
+    sleep 0.5
+done
 [ -n "$window" ] || fail "the viewer showed no window"
 echo "windows-smoke.sh: window shown $((($(date +%s%N) - launched) / 1000000)) ms after the start"
 # The grid reads and paints its first page after the window is mapped.
