@@ -12,11 +12,11 @@
 #include <typeinfo>
 #include <utility>
 
-#include "app/sorting/CollationRanks.h"
 #include "app/grid/CursorExcursion.h"
 #include "app/grid/LogGridModel.h"
-#include "app/window/MessageDialog.h"
+#include "app/sorting/CollationRanks.h"
 #include "app/sorting/SortKeys.h"
+#include "app/window/MessageDialog.h"
 #include "db/DataSet.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"

@@ -56,7 +56,7 @@ void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {
 void TSortKeys::RankTexts() {
     for (TColumn& column : columns_) {
         if (column.kind != TKind::Text || column.ranked) continue;
-        const std::vector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
+        const TLargeVector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
         column.texts.Clear();
         for (std::uint64_t& cell : column.cells) cell = rankOfText[cell];
         column.ranked = true;
@@ -75,7 +75,7 @@ int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrd
 
 bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
                                 std::vector<int>& order) const {
-    const std::vector<std::uint64_t>& cells = columns_.front().cells;
+    const TLargeVector<std::uint64_t>& cells = columns_.front().cells;
     const auto [lowestCell, highestCell] = std::minmax_element(cells.begin(), cells.end());
     const std::uint64_t lowest = *lowestCell;
     const std::uint64_t highest = *highestCell;
@@ -87,7 +87,7 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     if (highest - lowest < static_cast<std::uint64_t>(rows)) {
         // Few values (ranks of texts): counted, and each row placed after those of smaller
         // leads and of its own lead before it.
-        std::vector<int> place(highest - lowest + 2, 0);
+        TLargeVector<int> place(highest - lowest + 2, 0);
         for (int row = 0; row < rows; ++row) ++place[leadOf(row) + 1];
         std::partial_sum(place.begin(), place.end(), place.begin());
         for (int row = 0; row < rows; ++row) order[place[leadOf(row)]++] = row;
@@ -96,7 +96,7 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     const int rowBits = std::bit_width(static_cast<std::uint64_t>(rows - 1));
     const int leadBits = std::bit_width(highest - lowest);
     if (leadBits + rowBits > 64) return false;
-    std::vector<std::uint64_t> words(rows);
+    TLargeVector<std::uint64_t> words(rows);
     for (int row = 0; row < rows; ++row) {
         words[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
     }
@@ -145,7 +145,7 @@ std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
     }
     // Runs of equal first keys, each in row order, are ordered by the other keys.
     if (Keys() > 1) {
-        const std::vector<std::uint64_t>& firstCells = columns_.front().cells;
+        const TLargeVector<std::uint64_t>& firstCells = columns_.front().cells;
         const auto firstCell = [&](int place) {
             return firstCells[RecordOf(recordOfRow, order[place])];
         };

@@ -49,7 +49,7 @@ private:
         // Every record's cell: a number plus one (0 for none), or the number of a text (of a
         // distinct one while repeats are searched for); once the texts are ranked, the text's
         // place in German order.
-        std::vector<std::uint64_t> cells;
+        TLargeVector<std::uint64_t> cells;
         // Text columns until ranked.
         TDistinctTexts texts;
         bool repeatsSearched = true;
