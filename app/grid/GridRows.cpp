@@ -85,12 +85,12 @@ void TGridRows::PlaceAppendedRows(const std::vector<int>& newRows, const std::ve
     }
 }
 
-void TGridRows::Reorder(std::vector<std::int32_t> order) {
+void TGridRows::Reorder(std::vector<std::int32_t>& order) {
     // In table order a grid row is its ordinal; otherwise each old row names its ordinal.
     if (!order_.empty()) {
         for (std::int32_t& row : order) row = order_[row];
     }
-    order_ = std::move(order);
+    order_.swap(order);
     if (order_.capacity() < WithRoom(order_.size())) order_.reserve(WithRoom(order_.size()));
 }
 
