@@ -98,38 +98,30 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     if (leadBits + rowBits > 64) return false;
     const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
     const int sortedBits = (leadBits + rowBits - 1) / 8 * 8;
-    if (recordOfRow.empty()) {
-        // A row is its record: each cell becomes its row's word, and the words are sorted in the
-        // cells' place.
-        for (int row = 0; row < rows; ++row) {
-            cells[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
-        }
-        SortByNumberBytes(cells.data(), cells.data() + cells.size(), sortedBits,
-                          [](std::uint64_t word) { return word; });
-        for (int place = 0; place < rows; ++place) {
-            order[place] = static_cast<int>(cells[place] & rowMask);
-        }
-        // Each word back to its row's place, and the cell made from it again.
-        for (std::size_t place = 0; place < cells.size(); ++place) {
-            while ((cells[place] & rowMask) != place) {
-                std::swap(cells[place], cells[cells[place] & rowMask]);
-            }
-        }
-        for (std::uint64_t& cell : cells) {
-            const std::uint64_t lead = cell >> rowBits;
-            cell = descending ? highest - lead : lead + lowest;
-        }
-        return true;
-    }
-    TLargeVector<std::uint64_t> words(rows);
+    // In table order a row is its record: each cell becomes its row's word, and the words are
+    // sorted in the cells' place.
+    const bool inCells = recordOfRow.empty();
+    TLargeVector<std::uint64_t> words(inCells ? 0 : static_cast<std::size_t>(rows));
+    TLargeVector<std::uint64_t>& sorted = inCells ? cells : words;
     for (int row = 0; row < rows; ++row) {
-        words[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
+        sorted[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
     }
     // Words are distinct: their order is the only one.
-    SortByNumberBytes(words.data(), words.data() + words.size(), sortedBits,
+    SortByNumberBytes(sorted.data(), sorted.data() + sorted.size(), sortedBits,
                       [](std::uint64_t word) { return word; });
     for (int place = 0; place < rows; ++place) {
-        order[place] = static_cast<int>(words[place] & rowMask);
+        order[place] = static_cast<int>(sorted[place] & rowMask);
+    }
+    if (!inCells) return true;
+    // Each word back to its row's place, and the cell made from it again.
+    for (std::size_t place = 0; place < cells.size(); ++place) {
+        while ((cells[place] & rowMask) != place) {
+            std::swap(cells[place], cells[cells[place] & rowMask]);
+        }
+    }
+    for (std::uint64_t& cell : cells) {
+        const std::uint64_t lead = cell >> rowBits;
+        cell = descending ? highest - lead : lead + lowest;
     }
     return true;
 }
