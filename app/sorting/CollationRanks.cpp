@@ -45,10 +45,25 @@ constexpr std::uint32_t kTextsPerBlock = 1 << 15;
 
 // A text, and eight bytes of its sort key (its part at the depth sorted by).
 struct TKeyed {
-    std::uint64_t lead;
-    std::uint32_t text;
-    // Set by SortByKeys: the key is the same as that of the text before.
-    bool sameAsBefore;
+    // 12 bytes, not 16: a million of them are moved about at every byte the sort looks at.
+    std::uint32_t leadHigh;
+    std::uint32_t leadLow;
+    // The text's number, and above it whether the key is the same as that of the text before
+    // (set by SortByKeys).
+    std::uint32_t textAndSame;
+
+    static constexpr std::uint32_t kSame = 0x80000000;
+
+    TKeyed() = default;
+    TKeyed(std::uint64_t lead, std::uint32_t text)
+        : leadHigh(static_cast<std::uint32_t>(lead >> 32)),
+          leadLow(static_cast<std::uint32_t>(lead)),
+          textAndSame(text) {}
+    std::uint64_t Lead() const { return std::uint64_t{leadHigh} << 32 | leadLow; }
+    void SetLead(std::uint64_t lead) { *this = TKeyed(lead, textAndSame); }
+    std::uint32_t Text() const { return textAndSame & ~kSame; }
+    bool SameAsBefore() const { return (textAndSame & kSame) != 0; }
+    void SetSameAsBefore(bool same) { textAndSame = same ? textAndSame | kSame : Text(); }
 };
 
 // Sorts keyed by their keys, whose first depth bytes they share and whose next eight are in
@@ -57,18 +72,20 @@ struct TKeyed {
 void SortByKeys(std::span<TKeyed> keyed, TGermanCollator& collator, const TDistinctTexts& texts,
                 std::size_t depth) {
     SortByNumberBytes(keyed.data(), keyed.data() + keyed.size(), 56,
-                      [](const TKeyed& element) { return element.lead; });
+                      [](const TKeyed& element) { return element.Lead(); });
     for (std::size_t begin = 0; begin < keyed.size();) {
         std::size_t end = begin + 1;
-        while (end < keyed.size() && keyed[end].lead == keyed[begin].lead) ++end;
-        keyed[begin].sameAsBefore = false;
+        const std::uint64_t lead = keyed[begin].Lead();
+        while (end < keyed.size() && keyed[end].Lead() == lead) ++end;
+        keyed[begin].SetSameAsBefore(false);
         // Keys hold no zero byte before their closing one.
-        const bool keysEnded = (keyed[begin].lead & 0xFF) == 0;
+        const bool keysEnded = (lead & 0xFF) == 0;
         if (keysEnded) {
-            for (std::size_t same = begin + 1; same < end; ++same) keyed[same].sameAsBefore = true;
+            for (std::size_t same = begin + 1; same < end; ++same)
+                keyed[same].SetSameAsBefore(true);
         } else if (end - begin > 1) {
             for (std::size_t next = begin; next < end; ++next) {
-                keyed[next].lead = collator.KeyPart(texts.Text(keyed[next].text), depth + 8);
+                keyed[next].SetLead(collator.KeyPart(texts.Text(keyed[next].Text()), depth + 8));
             }
             SortByKeys(keyed.subspan(begin, end - begin), collator, texts, depth + 8);
         }
@@ -92,13 +109,13 @@ void SortByKeysOnTwoThreads(std::span<TKeyed> keyed, const TDistinctTexts& texts
     }
     std::vector<std::uint64_t> leads;
     for (std::size_t sample = 0; sample < kSamples; ++sample) {
-        leads.push_back(keyed[sample * keyed.size() / kSamples].lead);
+        leads.push_back(keyed[sample * keyed.size() / kSamples].Lead());
     }
     std::nth_element(leads.begin(), leads.begin() + kSamples / 2, leads.end());
     const std::uint64_t middle = leads[kSamples / 2];
     const auto lower = static_cast<std::size_t>(
         std::partition(keyed.begin(), keyed.end(),
-                       [middle](const TKeyed& text) { return text.lead < middle; }) -
+                       [middle](const TKeyed& text) { return text.Lead() < middle; }) -
         keyed.begin());
     std::future<void> upperPart;
     try {
@@ -124,7 +141,7 @@ void MakeLeads(const TDistinctTexts& texts, std::span<TKeyed> keyed) {
             const std::size_t end = std::min<std::size_t>(first + kTextsPerBlock, keyed.size());
             for (std::size_t text = first; text < end; ++text) {
                 const auto number = static_cast<std::uint32_t>(text);
-                keyed[text] = {collator.KeyPart(texts.Text(number), 0), number, false};
+                keyed[text] = TKeyed(collator.KeyPart(texts.Text(number), 0), number);
             }
         }
     };
@@ -157,8 +174,8 @@ TLargeVector<std::uint64_t> CollationRanks(TDistinctTexts texts) {
     TLargeVector<std::uint64_t> rankOfText(count);
     std::uint64_t rank = 0;
     for (std::size_t place = 0; place < keyed.size(); ++place) {
-        if (place > 0 && !keyed[place].sameAsBefore) ++rank;
-        rankOfText[keyed[place].text] = rank;
+        if (place > 0 && !keyed[place].SameAsBefore()) ++rank;
+        rankOfText[keyed[place].Text()] = rank;
     }
     return rankOfText;
 }
