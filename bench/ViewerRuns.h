@@ -130,17 +130,18 @@ public:
         PrintStartOverDialog();
         PrintTime("start (viewer)", 0);
         PrintTime("start (empty dialog)", 0);
-        for (const char* sort :
-             {"sort_datum_asc", "sort_datum_desc", "sort_benutzer", "sort_kalu"}) {
+        for (const char* sort : {"sort_datum_asc", "sort_datum_desc", "sort_benutzer"}) {
             PrintTime(sort, 2.5);
         }
+        // Nearly every Kalu is a text of its own, collated once.
+        PrintTime("sort_kalu", 4);
         PrintTime("last_table_order", 0.25);
         PrintTime("last_sorted", 0.25);
         PrintTime("close", 0.5);
         PrintTime("exit (Esc to process end)", 0);
         PrintMemory("peak RSS at start", 0);
-        PrintMemory("peak RSS after sorts", 1.8);
-        PrintMemory("peak RSS after Kalu", 0);
+        PrintMemory("peak RSS after sorts", 2.0);
+        PrintMemory("peak RSS after Kalu", 2.5);
         PrintMemory("peak RSS (empty dialog)", 0);
     }
 

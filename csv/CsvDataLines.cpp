@@ -54,7 +54,7 @@ void TCustomCsvDataSet::WriteRowsToLines(TStringList& lines) {
     const ListUpdate update(lines);
     lines.Clear();
     if (hasHeaderRow_) lines.Add(extendedHeaderInfo_ ? csvFieldDef_ : BuildHeaderLine());
-    for (int i = 0; i < rows_.Count(); ++i) lines.Add(std::string(rows_.GetRow(i).View().Text));
+    for (int i = 0; i < rows_.Count(); ++i) lines.Add(std::string(rows_.RowText(i)));
 }
 
 void TCustomCsvDataSet::SaveTableAs(const std::string& fileName) {
@@ -66,7 +66,7 @@ void TCustomCsvDataSet::SaveTableAs(const std::string& fileName) {
 
 std::string TCustomCsvDataSet::RowText(int rowIndex) const {
     if (rowIndex < 0) rowIndex = rows_.Count() - 1;
-    return std::string(rows_.GetRow(rowIndex).View().Text);
+    return std::string(rows_.RowText(rowIndex));
 }
 
 std::string TCustomCsvDataSet::RowTextAt(int rowIndex) const {
@@ -79,14 +79,16 @@ std::string TCustomCsvDataSet::CurrentRowText() const {
 
 std::string TCustomCsvDataSet::RowItemText(int rowIndex, int column) const {
     if (rowIndex < 0) rowIndex = rows_.Count() - 1;
-    const CsvRowView row = rows_.GetRow(rowIndex).View();
+    ColumnStarts cut;
+    const CsvRowView row = rows_.View(rowIndex, cut);
     if (column < 0 || column > kLastWordFieldSlot) return "<ERROR>";
     return std::string(ColumnTextOf(row, column));
 }
 
 std::string TCustomCsvDataSet::FieldTextOfRow(int rowIndex, const TField& field) {
     if (rowIndex < 0) rowIndex = rows_.Count() - 1;
-    const CsvRowView row = rows_.GetRow(rowIndex).View();
+    ColumnStarts cut;
+    const CsvRowView row = rows_.View(rowIndex, cut);
     const FieldColumn found = ColumnForField(field);
     if (found.Column == nullptr || found.Position < 0) return {};
     std::string owned;

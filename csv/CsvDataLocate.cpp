@@ -197,8 +197,9 @@ int TCustomCsvDataSet::InternalCompare(const std::vector<CsvColumn*>& keyColumns
 
 int TCustomCsvDataSet::FindRowWithKey(TRecordBuffer buffer) const {
     const CsvRowView key = ViewOfRow(Block(buffer));
+    ColumnStarts cut;
     for (int i = 0; i < rows_.Count(); ++i) {
-        const CsvRowView row = rows_.GetRow(i).View();
+        const CsvRowView row = rows_.View(i, cut);
         if (InternalCompare(keyColumns_, KeyColumnCount(), &key, &row, keyAscending_) == 0) {
             return i;
         }

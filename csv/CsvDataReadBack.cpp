@@ -51,15 +51,15 @@ void TCustomCsvDataSet::CheckRowsReadBack() const {
     }
     for (int i = 0; i < rows_.Count(); ++i) {
         const bool previousOpen = rule.InQuotes();
-        const CsvStoredRow& row = rows_.GetRow(i);
-        const CsvRowView view = row.View();
+        ColumnStarts cut;
+        const CsvRowView view = rows_.View(i, cut);
         const std::string_view line = StripLineBreaks(view.Text);
         const char* problem = LineProblem(line, rule);
         if (previousOpen) {
             problem = "the line before it ends inside quotes";
         } else if (line.empty()) {
             problem = "an empty line is no row";
-        } else if (problem == nullptr && row.RowChanged != 0 &&
+        } else if (problem == nullptr && rows_.GetRow(i).RowChanged() &&
                    !CutsIntoItsColumns(view, line, Separator(), EnquoteBackslash())) {
             problem = "its text no longer cuts into the columns it holds";
         }

@@ -1,6 +1,7 @@
 #include "csv/CsvParse.h"
 
 #include <bit>
+#include <cstring>
 
 #include "csv/CsvScan.h"
 #include "platform/Exceptions.h"
@@ -135,6 +136,74 @@ ColumnStarts SplitLineIntoColumns(std::string_view text, char separator, bool qu
         LineCutter(text, separator, quoteAware, backslashEscapes, result).Run();
     }
     return result;
+}
+
+namespace {
+
+struct TMasks64 {
+    std::uint64_t separators;
+    std::uint64_t quotes;
+};
+
+// Bits of separators and quotes in the 64 bytes at p.
+TMasks64 MatchMasks64(const char* p, char separator) {
+    TMasks64 masks{0, 0};
+    for (int part = 0; part < 4; ++part) {
+        const csvscan::MaskPair pair = csvscan::MatchMasks16(p + 16 * part, separator, kQuote);
+        masks.separators |= std::uint64_t{pair.First} << (16 * part);
+        masks.quotes |= std::uint64_t{pair.Second} << (16 * part);
+    }
+    return masks;
+}
+
+// As MatchMasks64 for the 64 bytes of text from base, fewer at its end.
+TMasks64 MatchMasksAt(std::string_view text, std::size_t base, char separator) {
+    const std::size_t left = text.size() - base;
+    if (left >= 64) return MatchMasks64(text.data() + base, separator);
+    if (text.size() >= 64) {
+        // The last 64 bytes overlap what was seen already; the overlap is shifted out.
+        const TMasks64 last = MatchMasks64(text.data() + text.size() - 64, separator);
+        const auto shift = static_cast<unsigned>(64 - left);
+        return {last.separators >> shift, last.quotes >> shift};
+    }
+    char padded[64] = {};
+    std::memcpy(padded, text.data() + base, left);
+    const TMasks64 masks = MatchMasks64(padded, separator);
+    const std::uint64_t valid = left == 0 ? 0 : ~std::uint64_t{0} >> (64 - left);
+    return {masks.separators & valid, masks.quotes & valid};
+}
+
+}  // namespace
+
+bool FindUnquotedColumn(std::string_view text, char separator, int k, std::string_view& column) {
+    int toPass = k;
+    std::size_t start = 0;
+    for (std::size_t base = 0; base < text.size(); base += 64) {
+        auto [separators, quotes] = MatchMasksAt(text, base, separator);
+        if (toPass > 0) {
+            const int here = std::popcount(separators);
+            if (here < toPass) {
+                if (quotes != 0) return false;
+                toPass -= here;
+                continue;
+            }
+            for (; toPass > 1; --toPass) separators &= separators - 1;
+            toPass = 0;
+            start = base + static_cast<std::size_t>(std::countr_zero(separators)) + 1;
+            separators &= separators - 1;
+        }
+        if (separators == 0) {
+            if (quotes != 0) return false;
+            continue;
+        }
+        const auto at = static_cast<unsigned>(std::countr_zero(separators));
+        // Quotes before the end of the column change where it ends.
+        if ((quotes & ((std::uint64_t{1} << at) - 1)) != 0) return false;
+        column = text.substr(start, base + at - start);
+        return true;
+    }
+    column = toPass > 0 ? std::string_view() : text.substr(start);
+    return true;
 }
 
 std::string EnquoteText(std::string_view text, bool enquoteBackslash) {

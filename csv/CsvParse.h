@@ -38,6 +38,12 @@ struct ColumnStarts {
 ColumnStarts SplitLineIntoColumns(std::string_view text, char separator, bool quoteAware,
                                   bool backslashEscapes);
 
+// Where column k (0 or more) of text lies as SplitLineIntoColumns would cut it quote-aware, found
+// without cutting the columns after it: the raw column, separators excluded, blanks not trimmed;
+// empty when the text has fewer columns. False, with column unset, when a quote comes before the
+// column's end (the rules of quotes then need the full cut).
+bool FindUnquotedColumn(std::string_view text, char separator, int k, std::string_view& column);
+
 // The text in double quotes, inner quotes doubled, and backslashes doubled when enquoteBackslash
 // is on. CR and LF are copied as they are: inside quotes the line reader keeps them. (Turning
 // backslash escapes on for a text with a line break would make every text quoted before, and

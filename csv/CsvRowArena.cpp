@@ -18,7 +18,7 @@ constexpr std::size_t kSmallestChunk = std::size_t{64} << 10;
 // Offsets within a chunk must fit a Ref; this also bounds what the last, partly used chunk
 // holds unused.
 constexpr std::size_t kLargestChunk = std::size_t{4} << 20;
-constexpr std::size_t kMaxChunks = std::size_t{1} << 12;
+constexpr std::size_t kMaxChunks = std::size_t{1} << 11;
 constexpr std::size_t kSmallChunkAlignment = 64;
 
 std::size_t RoundUp(std::size_t value, std::size_t step) {

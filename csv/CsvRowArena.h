@@ -59,7 +59,8 @@ private:
 class CsvRowArena {
 public:
     using Ref = std::uint32_t;
-    static constexpr std::size_t kAlignment = 4;
+    // Stored rows need no more: their header is 16-bit words.
+    static constexpr std::size_t kAlignment = 2;
 
     CsvRowArena() = default;
     // Waits for chunks still being made ready.
@@ -68,7 +69,7 @@ public:
     CsvRowArena& operator=(const CsvRowArena&) = delete;
 
     // Room for size bytes, aligned to kAlignment, uninitialised. Raises std::bad_alloc, also
-    // when the arena cannot name more memory (16 GiB).
+    // when the arena cannot name more memory (8 GiB).
     Ref Allocate(std::size_t size) {
         size = (size + kAlignment - 1) / kAlignment * kAlignment;
         if (chunks_.empty() || chunkSize_ - next_ < size) AddChunk(size);
@@ -101,7 +102,7 @@ public:
     std::size_t BytesUsed() const { return used_; }
 
 private:
-    static constexpr int kOffsetBits = 20;
+    static constexpr int kOffsetBits = 21;
     static constexpr Ref kOffsetMask = (Ref{1} << kOffsetBits) - 1;
 
     struct ReleaseChunk {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,10 @@ namespace tavisto {
 // decimal separator, backslash quoting). Index 0 is the first data line of the file.
 //
 // Rows are stored compact (CsvStoredRow, sized to the line) in one arena per list; the
-// framework's record buffers are full CsvRow blocks of RowSize bytes. The table moves rows
-// between the two forms:
+// framework's record buffers are full CsvRow blocks of RowSize bytes. A stored row keeps no column
+// starts where they are what the list's cut of its text gives (the cut the list's first row was
+// stored with: separator, backslash escapes), and the list keeps no RowIndex while each row's is
+// its index. The table moves rows between the two forms:
 //   loading      AddLine(line, n, backslash)       cuts a line straight into a stored row
 //   fetching     FetchRow(index, buffer)           expands a stored row into a record buffer
 //   adding       AddRow / InsertRow(index, buffer) stores a compact copy of a record buffer
@@ -66,14 +69,24 @@ public:
 
     // Expands the row at index into a record buffer: text, starts (every slot after the end mark
     // unset), ColumnCount, RowIndex, RowChanged. Bookmark fields, EventGuard and the
-    // calculated-field area are left to the caller. Raises as GetRow; verifies both rows' markers.
+    // calculated-field area are left to the caller. Raises as RowText; verifies the buffer's
+    // markers too.
     void FetchRow(int index, std::byte* block) const;
 
     // The row at index. Raises ECsvDataSetError "No database record" outside 0 to Count() - 1.
     const CsvStoredRow& GetRow(int index) const;
 
+    // The text of the row at index; valid until the row is replaced or deleted or the list is
+    // cleared. Raises as GetRow, and as CsvStoredRow::Text for a damaged row.
+    std::string_view RowText(int index) const { return GetRow(index).Text(); }
+    // The row's text and column starts, for reading columns; the starts the cut gives are made
+    // in cut. Raises as RowText.
+    CsvRowView View(int index, ColumnStarts& cut) const;
+    // The RowIndex the row at index was stored with. Raises as GetRow.
+    int RowIndexOf(int index) const;
+
     // The raw text of column k of the row at index, as GetCsvRowItemData reads it but without a
-    // copy; valid until the row is replaced or deleted or the list is cleared. Raises as GetRow.
+    // copy; valid until the row is replaced or deleted or the list is cleared. Raises as RowText.
     std::string_view ColumnText(int index, int k) const;
 
     // Index of a row of this list, -1 when it is not in the list.
@@ -116,7 +129,27 @@ public:
     std::size_t BytesHeld() const;
 
 private:
+    // The cut that gives the starts of stored rows that keep none.
+    struct TCut {
+        char separator;
+        bool backslashEscapes;
+        bool operator==(const TCut&) const = default;
+    };
+
+    // Stores a row cut with cut into the arena, keeping its starts when they are not those of
+    // the list's cut.
+    CsvRowArena::Ref Store(std::string_view text, const ColumnStarts& starts, TCut cut);
     CsvRowArena::Ref StoreCopy(const std::byte* block);
+    // How a row keeps the starts of a record buffer's view.
+    CsvStoredRow::TStarts StartsOfRecord(const CsvRowView& view) const;
+    CsvRowArena::Ref StoreAs(std::string_view text, bool rowChanged, CsvStoredRow::TStarts starts,
+                             const std::byte* slots, int count);
+    // Puts ref at entry of rows_ as a row of rowIndex.
+    void Place(std::size_t entry, CsvRowArena::Ref ref, int rowIndex);
+    // Cuts text with the cut of rows that keep no starts.
+    ColumnStarts Cut(std::string_view text) const;
+    // Gives every row its RowIndex in rowIndexes_, before the rows move.
+    void KeepRowIndexes();
     void CheckListIndex(int index, int last) const;
     void GrowUserLists(int rowIndex);
 
@@ -126,6 +159,11 @@ private:
     std::vector<CsvRowArena::Ref, LargeBlockAllocator<CsvRowArena::Ref>> rows_;
     // Entries before first_ belong to deleted rows; they go once they are half the list.
     std::size_t first_ = 0;
+    // Set by the first row stored into an empty list.
+    TCut cut_{kDefaultSeparator, false};
+    // The RowIndex of every entry of rows_, once a row's is not its index.
+    std::vector<std::int32_t> rowIndexes_;
+    bool rowIndexesKept_ = false;
     char separator_ = kDefaultSeparator;
     char decimalSeparatorChar_ = kDefaultDecimalSeparator;
     bool enquoteBackslash_ = false;

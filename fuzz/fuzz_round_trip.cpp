@@ -45,7 +45,7 @@ Snapshot Take(RoundTripTable& table) {
         snapshot.Records.push_back(record);
     }
     for (int i = 0; i < table.Rows().Count(); ++i) {
-        snapshot.RowTexts.emplace_back(StripLineBreaks(table.Rows().GetRow(i).View().Text));
+        snapshot.RowTexts.emplace_back(StripLineBreaks(table.Rows().RowText(i)));
     }
     return snapshot;
 }
@@ -104,7 +104,7 @@ void CheckRoundTrip(RoundTripTable& table, InputReader& script, std::string_view
                     const std::string& file) {
     std::vector<std::string> lines;
     for (int i = 0; i < table.Rows().Count(); ++i) {
-        lines.emplace_back(table.Rows().GetRow(i).View().Text);
+        lines.emplace_back(table.Rows().RowText(i));
     }
     for (int changes = 0; changes < 12 && !script.Rest().empty(); ++changes) {
         try {
@@ -117,11 +117,11 @@ void CheckRoundTrip(RoundTripTable& table, InputReader& script, std::string_view
     const Snapshot left = Take(table);
     std::vector<bool> touched;
     for (int i = 0; i < table.Rows().Count(); ++i) {
-        const CsvStoredRow& row = table.Rows().GetRow(i);
-        touched.push_back(row.RowChanged != 0 || row.RowIndex < 0 ||
-                          static_cast<std::size_t>(row.RowIndex) >= lines.size());
+        const int rowIndex = table.Rows().RowIndexOf(i);
+        touched.push_back(table.Rows().GetRow(i).RowChanged() || rowIndex < 0 ||
+                          static_cast<std::size_t>(rowIndex) >= lines.size());
         if (!touched.back()) {
-            FUZZ_CHECK(left.RowTexts[i] == lines[static_cast<std::size_t>(row.RowIndex)],
+            FUZZ_CHECK(left.RowTexts[i] == lines[static_cast<std::size_t>(rowIndex)],
                        "untouched row " + std::to_string(i) + ": " + Printable(left.RowTexts[i]));
         }
     }

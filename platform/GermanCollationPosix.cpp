@@ -3,13 +3,78 @@
 #include <unicode/ucol.h>
 #include <unicode/utypes.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/GermanCollation.h"
 
 namespace tavisto {
+
+namespace {
+
+// The primary weights of the ASCII characters whose keys, alone and next to any other of them,
+// are just their primary weights put together (no contraction, no compression), followed by
+// what follows those of as many letters "a": the key of a text of such characters needs the
+// collator only for that rest, once per length. Found from the collator itself, so that it holds
+// for the host's version of it.
+struct TPrimaryTable {
+    // Up to two bytes a character, the first above, and their number: 0 for a character that is
+    // not in the table.
+    std::array<std::uint16_t, 128> weight{};
+    std::array<std::uint8_t, 128> length{};
+};
+
+std::string WholeKey(UCollator* collator, std::u16string_view text) {
+    std::vector<std::uint8_t> key(64);
+    const auto* source = reinterpret_cast<const UChar*>(text.data());
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int32_t needed = ucol_getSortKey(collator, source, length, key.data(), 64);
+    if (needed > 64) {
+        key.resize(static_cast<std::size_t>(needed));
+        needed = ucol_getSortKey(collator, source, length, key.data(), needed);
+    }
+    return needed <= 0 ? std::string() : std::string(key.begin(), key.begin() + needed);
+}
+
+TPrimaryTable MakePrimaryTable(UCollator* collator) {
+    TPrimaryTable table;
+    std::string primaries[128];
+    for (char16_t c = 0x20; c < 0x7F; ++c) {
+        const std::string key = WholeKey(collator, std::u16string(1, c));
+        // One or two primary bytes, then the common secondary weight alone.
+        const std::size_t end = key.find('\x01');
+        if (end < 1 || end > 2 || key.substr(end) != std::string("\x01\x05\x00", 3)) continue;
+        primaries[c] = key.substr(0, end);
+    }
+    // What follows the primary weights of two such characters: that of any two of them.
+    const std::string afterTwo = WholeKey(collator, u"aa").substr(2);
+    for (char16_t a = 0x20; a < 0x7F; ++a) {
+        for (char16_t b = 0x20; b < 0x7F && !primaries[a].empty(); ++b) {
+            if (primaries[b].empty()) continue;
+            const std::string joined = primaries[a] + primaries[b] + afterTwo;
+            if (WholeKey(collator, std::u16string{a, b}) != joined) {
+                primaries[a].clear();
+                primaries[b].clear();
+            }
+        }
+    }
+    for (char16_t c = 0x20; c < 0x7F; ++c) {
+        const std::string& primary = primaries[c];
+        table.length[c] = static_cast<std::uint8_t>(primary.size());
+        for (const char byte : primary) {
+            table.weight[c] =
+                static_cast<std::uint16_t>(table.weight[c] << 8 | static_cast<unsigned char>(byte));
+        }
+    }
+    return table;
+}
+
+}  // namespace
 
 struct TGermanCollation::THostCollator {
     struct Close {
@@ -18,6 +83,10 @@ struct TGermanCollation::THostCollator {
     std::unique_ptr<UCollator, Close> collator;
     // Used again for every text.
     std::vector<std::uint8_t> key = std::vector<std::uint8_t>(256);
+    std::string whole;
+    const TPrimaryTable* primaries = nullptr;
+    // By length n: what follows the primary weights in the key of n letters "a"; made when needed.
+    std::vector<std::string> restOfLength;
 };
 
 TGermanCollation::TGermanCollation() : host_(std::make_unique<THostCollator>()) {
@@ -31,6 +100,8 @@ TGermanCollation::TGermanCollation() : host_(std::make_unique<THostCollator>()) 
         throw std::runtime_error(std::string("No German collation to sort by: ") +
                                  u_errorName(status));
     }
+    static const TPrimaryTable table = MakePrimaryTable(host_->collator.get());
+    host_->primaries = &table;
 }
 
 TGermanCollation::~TGermanCollation() = default;
@@ -52,6 +123,60 @@ void TGermanCollation::AppendKey(std::u16string_view text, std::string& keys) {
         }
         key.resize(static_cast<std::size_t>(needed));
     }
+}
+
+namespace {
+
+// The part of the key of text from offset on as KeyPart gives it, for a text whose characters up
+// to the part's end are in table; none for another text. rests holds what follows the primary
+// weights of n table characters, by n, and gets what is missing.
+template <typename Char>
+std::optional<std::uint64_t> TablePart(std::basic_string_view<Char> text, std::size_t offset,
+                                       const TPrimaryTable& table, UCollator* collator,
+                                       std::vector<std::string>& rests) {
+    const std::size_t end = offset + 8;
+    std::uint64_t part = 0;
+    std::size_t made = 0;
+    const auto add = [&](unsigned byte) {
+        if (made++ >= offset) part = part << 8 | byte;
+        return made == end;
+    };
+    for (const Char c : text) {
+        const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+        const unsigned length = code < 128 ? table.length[code] : 0;
+        if (length == 0) return std::nullopt;
+        for (unsigned byte = length; byte-- > 0;) {
+            if (add(table.weight[code] >> (8 * byte) & 0xFFu)) return part;
+        }
+    }
+    if (rests.size() <= text.size()) rests.resize(text.size() + 1);
+    std::string& rest = rests[text.size()];
+    if (rest.empty()) {
+        rest = WholeKey(collator, std::u16string(text.size(), u'a')).substr(text.size());
+    }
+    for (const char byte : rest) {
+        if (add(static_cast<unsigned char>(byte))) return part;
+    }
+    while (made < end) add(0);
+    return part;
+}
+
+}  // namespace
+
+std::uint64_t TGermanCollation::KeyPart(std::u16string_view text, std::size_t offset) {
+    if (const auto part = TablePart(text, offset, *host_->primaries, host_->collator.get(),
+                                    host_->restOfLength)) {
+        return *part;
+    }
+    // A character of another kind before the part is made: the collator makes the whole key.
+    host_->whole.clear();
+    AppendKey(text, host_->whole);
+    return PartOf(host_->whole, offset);
+}
+
+std::optional<std::uint64_t> TGermanCollation::AsciiKeyPart(std::string_view text,
+                                                            std::size_t offset) {
+    return TablePart(text, offset, *host_->primaries, host_->collator.get(), host_->restOfLength);
 }
 
 }  // namespace tavisto

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ namespace tavisto {
 struct TGermanCollation::THostCollator {
     // Used again for every text.
     std::vector<BYTE> key = std::vector<BYTE>(256);
+    // The whole key of the text KeyPart looks at.
+    std::string whole;
 };
 
 namespace {
@@ -50,6 +53,17 @@ void TGermanCollation::AppendKey(std::u16string_view text, std::string& keys) {
     if (made <= 0) throw std::runtime_error("A text has no sort key");
     // The key ends with its own zero byte.
     keys.append(reinterpret_cast<const char*>(key.data()), static_cast<std::size_t>(made));
+}
+
+std::uint64_t TGermanCollation::KeyPart(std::u16string_view text, std::size_t offset) {
+    host_->whole.clear();
+    AppendKey(text, host_->whole);
+    return PartOf(host_->whole, offset);
+}
+
+std::optional<std::uint64_t> TGermanCollation::AsciiKeyPart(std::string_view /*text*/,
+                                                            std::size_t /*offset*/) {
+    return std::nullopt;
 }
 
 }  // namespace tavisto

@@ -109,12 +109,12 @@ void TGridRows::PlaceAppendedRows(const std::vector<int>& newRows, const std::ve
     }
 }
 
-void TGridRows::Reorder(std::vector<std::int32_t> order) {
+void TGridRows::Reorder(std::vector<std::int32_t>& order) {
     // In table order a grid row is its ordinal; otherwise each old row names its ordinal.
     if (listed_) {
         for (std::int32_t& row : order) row = order_[row];
     }
-    order_ = std::move(order);
+    order_.swap(order);
     listed_ = true;
     // A filter's list has room only once entries are appended to it.
     if (filtered_) {

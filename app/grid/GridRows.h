@@ -54,16 +54,18 @@ public:
     // them in their new order, and each goes before row places[j] of the rows before (places
     // rising; Count() - newRows.size() puts it after them all).
     void PlaceAppendedRows(const std::vector<int>& newRows, const std::vector<int>& places);
-    // Shows the rows in a new order: order[row] is the old grid row now at row.
-    void Reorder(std::vector<std::int32_t> order);
+    // Shows the rows in a new order: order[row] is the old grid row now at row. order is left
+    // holding the list it replaced, to be used again: a list given with room for entries
+    // appended later (WithRoom) is taken without a copy.
+    void Reorder(std::vector<std::int32_t>& order);
     void RemoveRow(int row);
 
-private:
     // Room for entries appended later, so that a few more rows move no list of a million.
     static std::size_t WithRoom(std::size_t size) { return size + size / 8 + 64; }
     // Lists the rows, which are every record in table order.
     void ListTableOrder();
 
+private:
     int count_ = 0;
     int bookmarkSize_ = 0;
     std::string bookmarks_;

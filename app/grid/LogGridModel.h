@@ -150,7 +150,9 @@ private:
     void ReadSortKeysRecordByRecord(TDataSet& dataSet, const std::vector<const TField*>& fields,
                                     TSortKeys& keys) const;
     // Shows the rows in a new order: order[row] is the grid row now at row.
-    void ShowInOrder(std::vector<int> order);
+    // Shows the rows in order (order[row] is the old row now at row); order is left holding the
+    // list of the order before, as the buffer of the next sort.
+    void ShowInOrder(std::vector<int>& order);
     // Where the grid rows from grid row first on (appended, in table order) go among the rows
     // before them, which are sorted by sortKeys_: the new rows in their order, and for each the
     // row of those before that it goes in front of (first: after them all).
@@ -190,6 +192,9 @@ private:
     // click on a column reverses its order); forgotten whenever the records may have changed.
     std::unique_ptr<TSortKeys> keptSortKeys_;
     std::vector<const TField*> keptSortFields_;
+    // The order of a sort is made here; kept between sorts, so that a sort of a million rows does
+    // not touch fresh memory for it.
+    std::vector<int> sortOrder_;
     // The keys the rows were last sorted by; none while they are in table order.
     std::vector<TSortKey> sortKeys_;
     TLogFilter filter_;

@@ -10,7 +10,7 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
     std::size_t slot = SlotOf(text, hash);
     if (slots_[slot] != 0) return NumberIn(slots_[slot]);
     const auto number = static_cast<std::uint32_t>(Count());
-    bytes_ += text;
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
     starts_.push_back(bytes_.size());
     slots_[slot] = std::uint64_t{hash} << 32 | (number + 1);
     if (2 * Count() > slots_.size()) Grow();
@@ -19,7 +19,7 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
 
 std::uint32_t TDistinctTexts::Add(std::string_view text) {
     DropLookup();
-    bytes_ += text;
+    bytes_.insert(bytes_.end(), text.begin(), text.end());
     starts_.push_back(bytes_.size());
     return static_cast<std::uint32_t>(Count() - 1);
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/sorting/LargeVector.h"
+
 namespace tavisto {
 
 // The distinct texts of a column, numbered 0, 1, ... in the order they were first met, kept in
@@ -29,8 +31,8 @@ public:
     void DropLookup();
     std::size_t Count() const { return starts_.size() - 1; }
     std::string_view Text(std::uint32_t number) const {
-        return std::string_view(bytes_).substr(starts_[number],
-                                               starts_[number + 1] - starts_[number]);
+        return std::string_view(bytes_.data() + starts_[number],
+                                starts_[number + 1] - starts_[number]);
     }
     // Bytes of the texts first to end - 1 together.
     std::size_t BytesOf(std::uint32_t first, std::uint32_t end) const {
@@ -52,8 +54,8 @@ private:
     void Grow();
     void RebuildLookup();
 
-    std::string bytes_;
-    std::vector<std::size_t> starts_{0};
+    TLargeVector<char> bytes_;
+    TLargeVector<std::size_t> starts_ = TLargeVector<std::size_t>(1, 0);
     // Open addressing, never more than half full: a text's hash above its number plus one, 0 for
     // an empty slot. The hash spares reading the texts of other slots, and hashing them again
     // when the table grows. Empty after DropLookup.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 
 #include "app/grid/CursorExcursion.h"
@@ -173,17 +174,18 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
         kinds.push_back(ShowsChronologicalText(keyFields.back()) ? TSortKeys::TKind::Number
                                                                  : TSortKeys::TKind::Text);
     }
-    std::vector<int> order;
+    std::vector<int>& order = sortOrder_;
     try {
+        order.reserve(TGridRows::WithRoom(static_cast<std::size_t>(rows_.Count())));
         if (keptSortKeys_ && keptSortFields_ == keyFields) {
-            order = keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders);
+            keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
         } else {
             // The keys of another sort are given back before these are read.
             ForgetSortKeys();
             auto sortKeys = std::make_unique<TSortKeys>(rows_.Ordinals(), kinds);
             const bool readInOnePass = ReadSortKeysInOnePass(*dataSet, keyFields, *sortKeys);
             if (!readInOnePass) ReadSortKeysRecordByRecord(*dataSet, keyFields, *sortKeys);
-            order = sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders);
+            sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
             // Keys read record by record may hold stale rows' blanks: they are not kept.
             if (readInOnePass) {
                 keptSortKeys_ = std::move(sortKeys);
@@ -196,7 +198,7 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
         return;
     }
     sortKeys_ = keys;
-    ShowInOrder(std::move(order));
+    ShowInOrder(order);
 }
 
 void TLogGridModel::AddAppendedRecords() {
@@ -313,18 +315,29 @@ void TLogGridModel::MoveAppendedRows(const TPlaces& placed) {
                        index(rows_.Count() - 1, columnCount() - 1));
 }
 
-void TLogGridModel::ShowInOrder(std::vector<int> order) {
+void TLogGridModel::ShowInOrder(std::vector<int>& order) {
     Q_EMIT layoutAboutToBeChanged({}, VerticalSortHint);
-    std::vector<int> newRowOf(order.size());
-    for (std::size_t row = 0; row < order.size(); ++row)
-        newRowOf[order[row]] = static_cast<int>(row);
+    // Only the rows that persistent indexes and stale rows name are looked for in the order.
     const QModelIndexList before = persistentIndexList();
+    std::unordered_map<int, int> newRowOf;
+    for (const QModelIndex& index : before) newRowOf.emplace(index.row(), index.row());
+    for (const int row : staleRows_) newRowOf.emplace(row, row);
+    if (!newRowOf.empty()) {
+        std::vector<bool> named(order.size(), false);
+        for (const auto& [row, newRow] : newRowOf) named[static_cast<std::size_t>(row)] = true;
+        for (std::size_t row = 0; row < order.size(); ++row) {
+            if (named[static_cast<std::size_t>(order[row])]) {
+                newRowOf[order[row]] = static_cast<int>(row);
+            }
+        }
+    }
     QModelIndexList after;
-    for (const QModelIndex& index : before)
-        after.push_back(this->index(newRowOf[index.row()], index.column()));
+    for (const QModelIndex& index : before) {
+        after.push_back(this->index(newRowOf.at(index.row()), index.column()));
+    }
     changePersistentIndexList(before, after);
-    rows_.Reorder(std::move(order));
-    for (int& row : staleRows_) row = newRowOf[row];
+    rows_.Reorder(order);
+    for (int& row : staleRows_) row = newRowOf.at(row);
     ClearTexts();
     Q_EMIT layoutChanged({}, VerticalSortHint);
     ScheduleStaleRowRemoval();

@@ -56,7 +56,7 @@ void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {
 void TSortKeys::RankTexts() {
     for (TColumn& column : columns_) {
         if (column.kind != TKind::Text || column.ranked) continue;
-        const std::vector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
+        const TLargeVector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
         column.texts.Clear();
         for (std::uint64_t& cell : column.cells) cell = rankOfText[cell];
         column.ranked = true;
@@ -74,8 +74,8 @@ int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrd
 }
 
 bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
-                                std::vector<int>& order) const {
-    const std::vector<std::uint64_t>& cells = columns_.front().cells;
+                                std::vector<int>& order) {
+    TLargeVector<std::uint64_t>& cells = columns_.front().cells;
     const auto [lowestCell, highestCell] = std::minmax_element(cells.begin(), cells.end());
     const std::uint64_t lowest = *lowestCell;
     const std::uint64_t highest = *highestCell;
@@ -87,7 +87,7 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     if (highest - lowest < static_cast<std::uint64_t>(rows)) {
         // Few values (ranks of texts): counted, and each row placed after those of smaller
         // leads and of its own lead before it.
-        std::vector<int> place(highest - lowest + 2, 0);
+        TLargeVector<int> place(highest - lowest + 2, 0);
         for (int row = 0; row < rows; ++row) ++place[leadOf(row) + 1];
         std::partial_sum(place.begin(), place.end(), place.begin());
         for (int row = 0; row < rows; ++row) order[place[leadOf(row)]++] = row;
@@ -96,28 +96,44 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     const int rowBits = std::bit_width(static_cast<std::uint64_t>(rows - 1));
     const int leadBits = std::bit_width(highest - lowest);
     if (leadBits + rowBits > 64) return false;
-    std::vector<std::uint64_t> words(rows);
+    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
+    const int sortedBits = (leadBits + rowBits - 1) / 8 * 8;
+    // In table order a row is its record: each cell becomes its row's word, and the words are
+    // sorted in the cells' place.
+    const bool inCells = recordOfRow.empty();
+    TLargeVector<std::uint64_t> words(inCells ? 0 : static_cast<std::size_t>(rows));
+    TLargeVector<std::uint64_t>& sorted = inCells ? cells : words;
     for (int row = 0; row < rows; ++row) {
-        words[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
+        sorted[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
     }
     // Words are distinct: their order is the only one.
-    SortByNumberBytes(words.data(), words.data() + words.size(), (leadBits + rowBits - 1) / 8 * 8,
+    SortByNumberBytes(sorted.data(), sorted.data() + sorted.size(), sortedBits,
                       [](std::uint64_t word) { return word; });
-    const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
     for (int place = 0; place < rows; ++place) {
-        order[place] = static_cast<int>(words[place] & rowMask);
+        order[place] = static_cast<int>(sorted[place] & rowMask);
+    }
+    if (!inCells) return true;
+    // Each word back to its row's place, and the cell made from it again.
+    for (std::size_t place = 0; place < cells.size(); ++place) {
+        while ((cells[place] & rowMask) != place) {
+            std::swap(cells[place], cells[cells[place] & rowMask]);
+        }
+    }
+    for (std::uint64_t& cell : cells) {
+        const std::uint64_t lead = cell >> rowBits;
+        cell = descending ? highest - lead : lead + lowest;
     }
     return true;
 }
 
-std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
-                                        const std::vector<Qt::SortOrder>& orders) {
+void TSortKeys::SortedOrder(std::span<const int> recordOfRow,
+                            const std::vector<Qt::SortOrder>& orders, std::vector<int>& order) {
     RankTexts();
     const int rows = recordOfRow.empty() ? records_ : static_cast<int>(recordOfRow.size());
     const auto compare = [&](int left, int right) {
         return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right), orders);
     };
-    std::vector<int> order(rows);
+    order.resize(static_cast<std::size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     bool ascending = true;
     bool descending = true;
@@ -126,7 +142,7 @@ std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
         ascending = ascending && step <= 0;
         descending = descending && step >= 0;
     }
-    if (ascending) return order;
+    if (ascending) return;
     if (descending) {
         // Groups of equal keys from the last to the first, each keeping its order.
         int place = 0;
@@ -136,16 +152,16 @@ std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
             for (int row = begin; row < end; ++row) order[place++] = row;
             end = begin;
         }
-        return order;
+        return;
     }
     if (!OrderByFirstKey(recordOfRow, orders.front() == Qt::DescendingOrder, order)) {
         std::stable_sort(order.begin(), order.end(),
                          [&](int left, int right) { return compare(left, right) < 0; });
-        return order;
+        return;
     }
     // Runs of equal first keys, each in row order, are ordered by the other keys.
     if (Keys() > 1) {
-        const std::vector<std::uint64_t>& firstCells = columns_.front().cells;
+        const TLargeVector<std::uint64_t>& firstCells = columns_.front().cells;
         const auto firstCell = [&](int place) {
             return firstCells[RecordOf(recordOfRow, order[place])];
         };
@@ -162,7 +178,6 @@ std::vector<int> TSortKeys::SortedOrder(std::span<const int> recordOfRow,
             begin = end;
         }
     }
-    return order;
 }
 
 }  // namespace tavisto

@@ -40,8 +40,9 @@ public:
     // recordOfRow. Each key is ascending or descending as orders says; rows with equal keys keep
     // their order. Rows already in order, or in exactly the opposite order, cost one pass.
     // Requires: every column filled.
-    std::vector<int> SortedOrder(std::span<const int> recordOfRow,
-                                 const std::vector<Qt::SortOrder>& orders);
+    // The order is made in order, whose capacity is kept: a buffer used again by every sort.
+    void SortedOrder(std::span<const int> recordOfRow, const std::vector<Qt::SortOrder>& orders,
+                     std::vector<int>& order);
 
 private:
     struct TColumn {
@@ -49,7 +50,7 @@ private:
         // Every record's cell: a number plus one (0 for none), or the number of a text (of a
         // distinct one while repeats are searched for); once the texts are ranked, the text's
         // place in German order.
-        std::vector<std::uint64_t> cells;
+        TLargeVector<std::uint64_t> cells;
         // Text columns until ranked.
         TDistinctTexts texts;
         bool repeatsSearched = true;
@@ -62,10 +63,11 @@ private:
     // Puts the rows in order by the first key alone, rows with equal keys in their order: by
     // counting when the key takes fewer values than there are rows (texts' ranks), else by
     // sorting one word per row, the key (offset so that the order asked for is ascending)
-    // above the row's number. False, with order as it was, when key and number do not fit in
-    // 64 bits. Requires: order has one entry per row.
+    // above the row's number; in table order the words are sorted where the cells are, which
+    // are made again from them after. False, with order as it was, when key and number do not
+    // fit in 64 bits. Requires: order has one entry per row.
     bool OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
-                         std::vector<int>& order) const;
+                         std::vector<int>& order);
     // Compares two records by the keys from firstKey on.
     int CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
                        int firstKey = 0) const;

@@ -76,7 +76,7 @@ TEST_F(LogCursor, FetchFollowsTheTransitionTable) {
             table_.BookmarkOf(buffer, bookmark);
             EXPECT_EQ(std::memcmp(bookmark, Bookmark(step.cursor).data(), 4), 0);
             EXPECT_EQ(RowText(reinterpret_cast<std::byte*>(buffer)),
-                      table_.Rows().GetRow(step.cursor).View().Text);
+                      table_.Rows().RowText(step.cursor));
         }
     }
     table_.DisposeRecordBuffer(buffer);

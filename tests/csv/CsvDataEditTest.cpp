@@ -28,7 +28,7 @@ protected:
         table_.SetFileName(file_);
         table_.Open();
     }
-    int RowIndexOf(int row) { return table_.Rows().GetRow(row).RowIndex; }
+    int RowIndexOf(int row) { return table_.Rows().RowIndexOf(row); }
 
     TempFolder folder_;
     std::string file_;
@@ -41,7 +41,7 @@ TEST_F(EditTable, AppendedRecordGoesAfterTheLastRow) {
     EXPECT_EQ(FirstColumn(table_), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(RowIndexOf(2), 2);
     EXPECT_TRUE(table_.Changed());
-    EXPECT_TRUE(table_.Rows().GetRow(2).RowChanged);
+    EXPECT_TRUE(table_.Rows().GetRow(2).RowChanged());
 }
 
 TEST_F(EditTable, InsertedRecordTakesThePlaceOfTheActiveOne) {
@@ -58,7 +58,7 @@ TEST_F(EditTable, AddedRecordWithoutTextGetsOneEmptyColumnPerField) {
     Open("K;V\r\n");
     table_.InternalAddRecord(nullptr, true);
     ASSERT_EQ(table_.Rows().Count(), 1);
-    EXPECT_EQ(table_.Rows().GetRow(0).View().Text, ";");
+    EXPECT_EQ(table_.Rows().RowText(0), ";");
     EXPECT_EQ(table_.CurrentRowIndex(), -2);
 }
 
@@ -72,7 +72,7 @@ TEST_F(EditTable, InsertPostAndEditPostStoreTheBuffer) {
     table_.Edit();
     table_.FieldByName("V").SetAsInteger(42);
     table_.Post();
-    EXPECT_EQ(table_.Rows().GetRow(1).View().Text, "a;42");
+    EXPECT_EQ(table_.Rows().RowText(1), "a;42");
     EXPECT_TRUE(table_.Changed());
 }
 

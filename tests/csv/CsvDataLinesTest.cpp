@@ -140,15 +140,15 @@ TEST_F(LineTable, ParsedLinesSkipTheHeaderLineOnlyWhenThereIsOne) {
     table_.SetSeparator(';');
     table_.ParseLinesIntoRows(&lines);
     ASSERT_EQ(table_.Rows().Count(), 1);
-    EXPECT_EQ(table_.Rows().GetRow(0).RowIndex, 1) << "the empty line is counted";
+    EXPECT_EQ(table_.Rows().RowIndexOf(0), 1) << "the empty line is counted";
     table_.SetHasHeaderRow(false);
     table_.ParseLinesIntoRows(&lines);
     table_.ParseLinesIntoRows(nullptr);
     ASSERT_EQ(table_.Rows().Count(), 3);
     EXPECT_EQ(table_.RowText(1), "x;1");
-    EXPECT_EQ(table_.Rows().GetRow(1).RowIndex, 0) << "each call counts from 0";
+    EXPECT_EQ(table_.Rows().RowIndexOf(1), 0) << "each call counts from 0";
     EXPECT_EQ(table_.RowText(2), "y;2");
-    EXPECT_EQ(table_.Rows().GetRow(2).RowIndex, 2);
+    EXPECT_EQ(table_.Rows().RowIndexOf(2), 2);
     EXPECT_FALSE(table_.Changed());
 }
 

@@ -113,8 +113,10 @@ protected:
     }
     int Compare(const char* field, int left, int right) {
         const CsvColumn& column = table_.Columns()[table_.FieldByName(field).FieldNo() - 1];
-        return table_.CompareRowField(column, table_.Rows().GetRow(left).View(),
-                                      table_.Rows().GetRow(right).View());
+        ColumnStarts leftCut;
+        ColumnStarts rightCut;
+        return table_.CompareRowField(column, table_.Rows().View(left, leftCut),
+                                      table_.Rows().View(right, rightCut));
     }
 
     TempFolder folder_;
@@ -143,8 +145,10 @@ TEST_F(CompareRows, TextsCompareRawByCharacterCodes) {
 TEST_F(CompareRows, InternalCompareTakesKeysInOrderAndRefusesAbsentRows) {
     Open("1;b\r\n1;a\r\n", "N;T");
     ASSERT_EQ(table_.KeyColumnCount(), 2);
-    const CsvRowView first = table_.Rows().GetRow(0).View();
-    const CsvRowView second = table_.Rows().GetRow(1).View();
+    ColumnStarts firstCut;
+    ColumnStarts secondCut;
+    const CsvRowView first = table_.Rows().View(0, firstCut);
+    const CsvRowView second = table_.Rows().View(1, secondCut);
     EXPECT_GT(
         table_.InternalCompare(table_.KeyColumns(), 2, &first, &second, table_.KeyAscending()), 0);
     EXPECT_LT(table_.InternalCompare(table_.KeyColumns(), 2, &first, &second, {true, false}), 0)

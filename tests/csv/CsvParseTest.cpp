@@ -236,6 +236,48 @@ TEST(SplitLineRandom, MostlyUnquotedLinesAgreeWithTheRules) {
     }
 }
 
+// A column found without the full cut is the full cut's column; a quote before its end sends
+// the caller to the full cut.
+TEST(FindUnquotedColumnRandom, AgreesWithTheFullCut) {
+    std::mt19937 random(1312);
+    std::uniform_int_distribution<int> length(0, 120);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int round = 0; round < 4000; ++round) {
+        const int quoteShare = round % 4 == 0 ? 3 : 0;
+        std::string line(static_cast<std::size_t>(length(random)), 'x');
+        for (char& c : line) {
+            const int roll = percent(random);
+            if (roll < 15) {
+                c = ';';
+            } else if (roll < 15 + quoteShare) {
+                c = '"';
+            } else if (roll < 20 + quoteShare) {
+                c = ' ';
+            }
+        }
+        const ColumnStarts cut = SplitLineIntoColumns(line, ';', true, false);
+        for (int k = 0; k <= cut.Count + 1; ++k) {
+            const int start = k < cut.Count ? cut.Starts[k] : -1;
+            const int end =
+                k + 1 < cut.Count ? cut.Starts[k + 1] - 1 : static_cast<int>(line.size());
+            const std::string_view text(line);
+            const std::string_view expected =
+                start < 0 ? std::string_view() : text.substr(start, end - start);
+            const bool quoteBefore = line.find('"') < static_cast<std::size_t>(end);
+            std::string_view column;
+            const bool found = FindUnquotedColumn(line, ';', k, column);
+            if (found) {
+                ASSERT_EQ(column, expected) << "line [" << line << "] column " << k;
+            } else {
+                ASSERT_TRUE(quoteBefore) << "line [" << line << "] column " << k;
+            }
+            if (line.find('"') == std::string::npos) {
+                ASSERT_TRUE(found) << "line [" << line << "]";
+            }
+        }
+    }
+}
+
 TEST(SplitLineEdges, SeparatorsOnEveryStretchEdgeAreFound) {
     // Separators at the first and last byte of each 16-byte stretch, and at both ends of the line,
     // for lengths around the stretch size.

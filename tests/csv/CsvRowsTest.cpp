@@ -27,8 +27,9 @@ protected:
 
     std::vector<std::string> ColumnsOf(int index) const {
         std::vector<std::string> columns;
-        const CsvStoredRow& row = rows_.GetRow(index);
-        for (int k = 0; k < row.ColumnCount; ++k) columns.push_back(GetCsvRowItemData(row, k));
+        ColumnStarts cut;
+        const CsvRowView row = rows_.View(index, cut);
+        for (int k = 0; k < row.ColumnCount; ++k) columns.emplace_back(ColumnTextOf(row, k));
         return columns;
     }
 
@@ -89,11 +90,11 @@ TEST_F(CsvRowsTest, LoadedLinesKeepFileOrderTextAndRowIndex) {
     EXPECT_EQ(ColumnsOf(1), (std::vector<std::string>{"\"KA;2\"", "2024-01-02 11:00:00",
                                                       "\"A\"\"pp\"", "Us er"}));
     EXPECT_EQ(ColumnsOf(2), (std::vector<std::string>{"x"}));
-    EXPECT_EQ(rows_.GetRow(1).RowIndex, 1);
-    EXPECT_EQ(rows_.GetRow(1).View().Text, "\"KA;2\";2024-01-02 11:00:00;\"A\"\"pp\";Us er ");
+    EXPECT_EQ(rows_.RowIndexOf(1), 1);
+    EXPECT_EQ(rows_.RowText(1), "\"KA;2\";2024-01-02 11:00:00;\"A\"\"pp\";Us er ");
     EXPECT_EQ(rows_.ColumnText(1, 3), "Us er");
     EXPECT_EQ(rows_.ColumnText(1, 4), "");
-    EXPECT_EQ(GetCsvRowItemData(rows_.GetRow(0), 121), "<ERROR>");
+    EXPECT_EQ(rows_.ColumnText(0, 121), "");
 }
 
 TEST_F(CsvRowsTest, AddLineFollowsTheBackslashFlag) {
@@ -128,7 +129,7 @@ TEST_P(LongStoredLineTest, KeepsEveryCharacterStoredAndFetched) {
         line += (i % 200 == 199) ? ';' : static_cast<char>('A' + i % 26);
     }
     Load({"short;row", line});
-    EXPECT_EQ(rows_.GetRow(1).View().Text, line);
+    EXPECT_EQ(rows_.RowText(1), line);
     auto buffer = rows_.NewRow();
     rows_.FetchRow(1, buffer.get());
     EXPECT_EQ(RowText(buffer.get()), line);
@@ -138,6 +139,25 @@ TEST_P(LongStoredLineTest, KeepsEveryCharacterStoredAndFetched) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LongStoredLineTest, testing::Values(3000, 16000));
+
+// Rows of 256 bytes or more keep no starts: a column is found by the cut, quotes or not.
+TEST_F(CsvRowsTest, LongRowsReadTheirColumnsAsTheCutGivesThem) {
+    const std::string pad(300, 'p');
+    const std::vector<std::string> lines = {
+        pad + ";b;c", "\"" + pad + ";x\";b;c", "a;\"b;" + pad + "\";c", "a;b;" + pad + "\"q\"",
+        pad + ";;",   "short;\"q;\";z"};
+    Load(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ColumnStarts cut = SplitLineIntoColumns(lines[i], ';', true, false);
+        const CsvRowView expected{lines[i], reinterpret_cast<const std::byte*>(cut.Starts.data()),
+                                  cut.Count, cut.Count};
+        for (int k = 0; k <= 4; ++k) {
+            EXPECT_EQ(rows_.ColumnText(static_cast<int>(i), k), ColumnTextOf(expected, k))
+                << "row " << i << " column " << k;
+        }
+        EXPECT_EQ(ColumnsOf(static_cast<int>(i)).size(), static_cast<std::size_t>(cut.Count));
+    }
+}
 
 TEST_F(CsvRowsTest, FetchExpandsARowWithoutLeftoversOfTheLastOne) {
     Load({"1;2;3;4;5;6", "a;b"});
@@ -158,10 +178,9 @@ TEST_F(CsvRowsTest, AddedRecordsAreStoredAsCompactCopies) {
     MarkColumnChanged(record.get(), 0);
     EXPECT_EQ(rows_.AddRow(record.get()), 0);
     ReplaceColumnText(record.get(), 0, "changed afterwards");
-    const CsvStoredRow& stored = rows_.GetRow(0);
-    EXPECT_EQ(stored.View().Text, "KA9;2024-03-04 05:06:07;App;User");
-    EXPECT_EQ(stored.RowIndex, 7);
-    EXPECT_EQ(stored.RowChanged, 1);
+    EXPECT_EQ(rows_.RowText(0), "KA9;2024-03-04 05:06:07;App;User");
+    EXPECT_EQ(rows_.RowIndexOf(0), 7);
+    EXPECT_TRUE(rows_.GetRow(0).RowChanged());
     auto fetched = rows_.NewRow();
     rows_.FetchRow(0, fetched.get());
     EXPECT_EQ(GetCsvRowItemData(fetched.get(), 1), "2024-03-04 05:06:07");
@@ -200,7 +219,7 @@ TEST_F(CsvRowsTest, DeleteAndIndexOfFollowTheList) {
     EXPECT_EQ(rows_.IndexOfRow(third), 1);
     rows_.DeleteRow(rows_.Count() - 1);
     EXPECT_EQ(FirstColumns(), (std::vector<std::string>{"b", "c"}));
-    EXPECT_EQ(rows_.GetRow(1).RowIndex, 2) << "RowIndex is not renumbered";
+    EXPECT_EQ(rows_.RowIndexOf(1), 2) << "RowIndex is not renumbered";
     ExpectListIndexError([&] { rows_.DeleteRow(2); }, 2);
     ExpectListIndexError([&] { rows_.DeleteRow(-1); }, -1);
     EXPECT_EQ(rows_.IndexOfRow(nullptr), -1);
@@ -208,15 +227,29 @@ TEST_F(CsvRowsTest, DeleteAndIndexOfFollowTheList) {
     EXPECT_EQ(rows_.IndexOfRow(third), -1);
 }
 
-// Deleting from the front takes a shortcut; every mix of edits must still follow a plain list.
+// Deleting from the front takes a shortcut, and the list keeps no RowIndex until a row's is not
+// its index; every mix of edits must still follow a plain list.
 TEST_F(CsvRowsTest, DeletesInsertsAndReplacesAnywhereFollowAPlainList) {
     std::mt19937 random(4711);
-    std::vector<std::string> model;
+    struct TModelRow {
+        std::string name;
+        int rowIndex;
+        bool operator==(const TModelRow&) const = default;
+    };
+    std::vector<TModelRow> model;
     int next = 0;
     const auto add = [&] {
         const std::string name = "r" + std::to_string(next++);
-        rows_.AddLine(name + ";x", 0, false);
-        model.push_back(name);
+        const int rowIndex = rows_.Count();
+        rows_.AddLine(name + ";x", rowIndex, false);
+        model.push_back({name, rowIndex});
+    };
+    const auto listed = [&] {
+        std::vector<TModelRow> rows;
+        for (int i = 0; i < rows_.Count(); ++i) {
+            rows.push_back({std::string(rows_.ColumnText(i, 0)), rows_.RowIndexOf(i)});
+        }
+        return rows;
     };
     for (int i = 0; i < 300; ++i) add();
     for (int step = 0; step < 3000; ++step) {
@@ -230,21 +263,23 @@ TEST_F(CsvRowsTest, DeletesInsertsAndReplacesAnywhereFollowAPlainList) {
             model.erase(model.begin() + index);
         } else if (what < 6) {
             const std::string name = "i" + std::to_string(next++);
-            rows_.InsertRow(at, Record({name, "y"}, 0).get());
-            model.insert(model.begin() + at, name);
+            rows_.InsertRow(at, Record({name, "y"}, step).get());
+            model.insert(model.begin() + at, {name, step});
         } else if (what < 7 && count > 0) {
             const std::string name = "p" + std::to_string(next++);
-            rows_.ReplaceRow(at, Record({name, "z"}, 0).get());
-            model[static_cast<std::size_t>(at)] = name;
+            const int rowIndex = what == 6 && step % 2 == 0 ? step : model[at].rowIndex;
+            rows_.ReplaceRow(at, Record({name, "z"}, rowIndex).get());
+            model[static_cast<std::size_t>(at)] = {name, rowIndex};
         } else {
             add();
         }
         ASSERT_EQ(rows_.Count(), static_cast<int>(model.size())) << "step " << step;
     }
-    EXPECT_EQ(FirstColumns(), model);
+    EXPECT_EQ(listed(), model);
     while (rows_.Count() > 0) rows_.DeleteRow(0);
+    model.clear();
     add();
-    EXPECT_EQ(FirstColumns(), std::vector<std::string>{model.back()});
+    EXPECT_EQ(listed(), model);
 }
 
 TEST_F(CsvRowsTest, ClearRowsEmptiesTheListAndLoadingStartsAfresh) {
@@ -266,38 +301,65 @@ TEST_F(CsvRowsTest, ManyRowsAcrossArenaChunksKeepTheirText) {
     Load(lines);
     ASSERT_EQ(rows_.Count(), 30000);
     for (int i = 0; i < rows_.Count(); ++i) {
-        ASSERT_EQ(rows_.GetRow(i).View().Text, lines[i]);
+        ASSERT_EQ(rows_.RowText(i), lines[i]);
         ASSERT_EQ(rows_.ColumnText(i, 2), std::to_string(i * 7));
     }
 }
 
-TEST_F(CsvRowsTest, AnOverwrittenStoredRowMarkerIsDetectedOnFirstAccess) {
-    Load({"a;b", "c;d"});
-    auto* row = const_cast<CsvStoredRow*>(&rows_.GetRow(1));
-    row->RowMarker = 0x12345678;
-    try {
-        rows_.ColumnText(1, 0);
-        FAIL() << "no error";
-    } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(),
-                  "Internal error. Memory corruption suspected in CsvRow memory area");
+// A stored row has one marker; either of its bytes overwritten is found by every access, for a
+// row whose starts are the cut's and for one that keeps its own.
+TEST_F(CsvRowsTest, AnOverwrittenStoredRowMarkerIsDetectedByEveryAccess) {
+    auto record = Record({"x", "y"}, 2);
+    MarkColumnChanged(record.get(), 1);
+    const std::vector<std::pair<int, int>> damages = {{1, 0}, {1, 1}, {2, 0}, {2, 1}};
+    for (const auto& [index, byte] : damages) {
+        SCOPED_TRACE(testing::Message() << "row " << index << ", byte " << byte);
+        rows_.ClearRows();
+        Load({"a;b", "c;d"});
+        rows_.AddRow(record.get());
+        auto* row = const_cast<CsvStoredRow*>(&rows_.GetRow(index));
+        reinterpret_cast<std::byte*>(&row->Marker)[byte] ^= std::byte{0x40};
+        auto buffer = rows_.NewRow();
+        ColumnStarts cut;
+        const std::vector<std::function<void()>> accesses = {
+            [&] { rows_.ColumnText(index, 0); }, [&] { rows_.RowText(index); },
+            [&] { rows_.FetchRow(index, buffer.get()); }, [&] { rows_.View(index, cut); },
+            [&] { rows_.ReplaceRow(index, record.get()); }};
+        for (const std::function<void()>& access : accesses) {
+            try {
+                access();
+                ADD_FAILURE() << "no error";
+            } catch (const ECsvDataSetError& error) {
+                EXPECT_EQ(error.Message(),
+                          "Internal error. Memory corruption suspected in CsvRow memory area");
+            }
+        }
+        EXPECT_EQ(rows_.ColumnText(0, 1), "b");
     }
-    auto buffer = rows_.NewRow();
-    EXPECT_THROW(rows_.FetchRow(1, buffer.get()), ECsvDataSetError);
-    EXPECT_EQ(rows_.ColumnText(0, 1), "b");
 }
 
-TEST_F(CsvRowsTest, AnOverwrittenStoredWordFieldsMarkerIsDetectedOnFirstAccess) {
-    Load({"a;b"});
-    auto* row = const_cast<CsvStoredRow*>(&rows_.GetRow(0));
-    std::memset(&row->WordFieldsMarker, 0, sizeof row->WordFieldsMarker);
-    try {
-        GetCsvRowItemData(*row, 1);
-        FAIL() << "no error";
-    } catch (const ECsvDataSetError& error) {
-        EXPECT_EQ(error.Message(),
-                  "Memory Corruption Suspected in WordFields area of CsvRow memory");
-    }
+// Starts that the cut does not give (set by hand, marked changed, or cut another way) are kept
+// by the row; the others are the cut's, also after the list's settings change.
+TEST_F(CsvRowsTest, StartsTheCutDoesNotGiveAreKept) {
+    Load({"a;b;c"});
+    auto byHand = Record({"k", "l", "m"}, 1);
+    SetWordFieldAt(byHand.get(), 1, 3);
+    rows_.AddRow(byHand.get());
+    auto marked = Record({"n", "o"}, 2);
+    MarkColumnChanged(marked.get(), 0);
+    rows_.AddRow(marked.get());
+    rows_.SetSeparator(',');
+    rows_.AddLine("p,q", 3, false);
+    EXPECT_EQ(ColumnsOf(0), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(ColumnsOf(1), (std::vector<std::string>{"k;", "", "m"}));
+    auto fetched = rows_.NewRow();
+    rows_.FetchRow(1, fetched.get());
+    EXPECT_EQ(WordFieldAt(fetched.get(), 1), 3);
+    EXPECT_EQ(GetCsvRowItemData(fetched.get(), 0), "k;");
+    rows_.FetchRow(2, fetched.get());
+    EXPECT_EQ(LoadSlot(WordFieldsArea(fetched.get()), 0), 0x8000);
+    EXPECT_EQ(ColumnsOf(3), (std::vector<std::string>{"p", "q"}));
+    EXPECT_EQ(rows_.ColumnText(0, 2), "c");
 }
 
 TEST_F(CsvRowsTest, ADamagedRecordBufferIsNotStored) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "platform/GermanCollation.h"
@@ -30,6 +33,39 @@ TEST(GermanCollation, KeysOrderTextsAsADictionaryDoes) {
     EXPECT_NE(KeyOf(collation, u"Jager"), KeyOf(collation, u"Jäger"));
     const std::string key = KeyOf(collation, u"Adam");
     EXPECT_EQ(key.back(), '\0') << "a key ends with its zero byte";
+}
+
+// Parts of a key are those of the whole key, whichever way they are made: texts of ASCII letters,
+// digits, blanks and punctuation, with now and then a character outside ASCII, a control
+// character, or an end inside the part.
+TEST(GermanCollation, KeyPartsAreThoseOfTheWholeKey) {
+    TGermanCollation collation;
+    std::mt19937 random(20061211);
+    const std::u16string others = u"\u00e4\u00df\u00c9\u0001\t\u0301\u4e2d";
+    std::uniform_int_distribution<int> length(0, 40);
+    std::uniform_int_distribution<int> ascii(0x20, 0x7E);
+    std::uniform_int_distribution<int> percent(0, 99);
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text(static_cast<std::size_t>(length(random)), u' ');
+        for (char16_t& c : text) {
+            c = percent(random) < 3
+                    ? others[static_cast<std::size_t>(percent(random)) % others.size()]
+                    : static_cast<char16_t>(ascii(random));
+        }
+        const std::string key = KeyOf(collation, text);
+        const bool ascii =
+            std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 128; });
+        const std::string bytes(text.begin(), text.end());
+        for (std::size_t offset = 0; offset < key.size() + 8; offset += 8) {
+            const std::uint64_t part = TGermanCollation::PartOf(key, offset);
+            ASSERT_EQ(collation.KeyPart(text, offset), part)
+                << "round " << round << " offset " << offset;
+            const std::optional<std::uint64_t> asciiPart = collation.AsciiKeyPart(bytes, offset);
+            if (ascii && asciiPart) {
+                ASSERT_EQ(*asciiPart, part) << "round " << round;
+            }
+        }
+    }
 }
 
 }  // namespace

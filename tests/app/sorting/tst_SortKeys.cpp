@@ -6,18 +6,26 @@
 #include <numeric>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/sorting/SortKeys.h"
 #include "app/grid/TextDecoding.h"
+#include "app/sorting/SortKeys.h"
 
 using namespace tavisto;
 
 namespace {
 
 using TKind = TSortKeys::TKind;
+
+std::vector<int> OrderOf(TSortKeys& keys, std::span<const int> recordOfRow,
+                         const std::vector<Qt::SortOrder>& orders) {
+    std::vector<int> order;
+    keys.SortedOrder(recordOfRow, orders, order);
+    return order;
+}
 
 std::string Utf8(std::u8string_view text) {
     return {text.begin(), text.end()};
@@ -63,9 +71,9 @@ void TestSortKeys::germanDictionaryOrder() {
     TSortKeys keys(static_cast<int>(names.size()), {TKind::Text});
     for (const std::string& name : names) keys.AppendText(0, name);
     const std::vector<int> rows{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    QCOMPARE(keys.SortedOrder(rows, {Qt::AscendingOrder}),
+    QCOMPARE(OrderOf(keys, rows, {Qt::AscendingOrder}),
              (std::vector<int>{7, 3, 8, 5, 9, 2, 0, 4, 6, 1}));
-    QCOMPARE(keys.SortedOrder(rows, {Qt::DescendingOrder}),
+    QCOMPARE(OrderOf(keys, rows, {Qt::DescendingOrder}),
              (std::vector<int>{1, 6, 4, 0, 2, 5, 9, 3, 8, 7}));
 }
 
@@ -92,7 +100,7 @@ void TestSortKeys::textsOrderAsTheCollationComparesThem() {
         std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
         std::shuffle(recordOfRow.begin(), recordOfRow.end(), random);
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            QCOMPARE(keys.SortedOrder(recordOfRow, {order}),
+            QCOMPARE(OrderOf(keys, recordOfRow, {order}),
                      ReferenceOrder(texts, recordOfRow, order));
         }
     }
@@ -105,8 +113,8 @@ void TestSortKeys::numbersOrderAfterNone() {
     keys.AppendNumber(0, 0);
     keys.AppendNumber(0, 7);
     const std::vector<int> rows{0, 1, 2, 3};
-    QCOMPARE(keys.SortedOrder(rows, {Qt::AscendingOrder}), (std::vector<int>{1, 2, 0, 3}));
-    QCOMPARE(keys.SortedOrder(rows, {Qt::DescendingOrder}), (std::vector<int>{0, 3, 2, 1}));
+    QCOMPARE(OrderOf(keys, rows, {Qt::AscendingOrder}), (std::vector<int>{1, 2, 0, 3}));
+    QCOMPARE(OrderOf(keys, rows, {Qt::DescendingOrder}), (std::vector<int>{0, 3, 2, 1}));
 }
 
 void TestSortKeys::laterKeysDecideTies() {
@@ -117,9 +125,9 @@ void TestSortKeys::laterKeysDecideTies() {
         keys.AppendNumber(1, number);
     }
     const std::vector<int> rows{0, 1, 2, 3};
-    QCOMPARE(keys.SortedOrder(rows, {Qt::AscendingOrder, Qt::DescendingOrder}),
+    QCOMPARE(OrderOf(keys, rows, {Qt::AscendingOrder, Qt::DescendingOrder}),
              (std::vector<int>{1, 3, 0, 2}));
-    QCOMPARE(keys.SortedOrder(rows, {Qt::DescendingOrder, Qt::AscendingOrder}),
+    QCOMPARE(OrderOf(keys, rows, {Qt::DescendingOrder, Qt::AscendingOrder}),
              (std::vector<int>{2, 0, 1, 3}));
 }
 
@@ -170,7 +178,7 @@ void TestSortKeys::numbersOrderAsAStableSortOrdersThem() {
                 std::vector<int> expected(test.records);
                 std::iota(expected.begin(), expected.end(), 0);
                 std::stable_sort(expected.begin(), expected.end(), before);
-                QVERIFY2(keys.SortedOrder(recordOfRow, orders) == expected, test.name);
+                QVERIFY2(OrderOf(keys, recordOfRow, orders) == expected, test.name);
             }
         }
     }
@@ -196,7 +204,7 @@ void TestSortKeys::manyDistinctTextsOrderAsTheCollationComparesThem() {
     QVERIFY(std::set<std::string>(texts.begin(), texts.end()).size() > 30'000);
     std::vector<int> recordOfRow(records);
     std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
-    QCOMPARE(keys.SortedOrder({}, {Qt::AscendingOrder}),
+    QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}),
              ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 
@@ -237,7 +245,7 @@ void TestSortKeys::textsThatPartLateOrderAsTheCollationComparesThem() {
     std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
     std::shuffle(recordOfRow.begin(), recordOfRow.end(), random);
     for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-        QCOMPARE(keys.SortedOrder(recordOfRow, {order}), ReferenceOrder(texts, recordOfRow, order));
+        QCOMPARE(OrderOf(keys, recordOfRow, {order}), ReferenceOrder(texts, recordOfRow, order));
     }
 }
 
@@ -263,7 +271,7 @@ void TestSortKeys::repeatsOfAColumnOfDistinctTextsRankEqual() {
     for (const std::string& text : texts) keys.AppendText(0, text);
     std::vector<int> recordOfRow(records);
     std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
-    QCOMPARE(keys.SortedOrder({}, {Qt::AscendingOrder}),
+    QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}),
              ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 QTEST_APPLESS_MAIN(TestSortKeys)
