@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <utility>
 
 #include "app/grid/Glyphs.h"
@@ -150,7 +151,10 @@ void TformLogfile::SetUpControls() {
     anchors_.Add(&ElDBTreeNavigator1, QRect(8, 329, 112, 25), akLeft | akBottom);
     anchors_.Add(&ElPopupButton1, QRect(126, 329, 75, 25), akLeft | akBottom);
     btnStatistics.setObjectName("btnStatistics");
-    anchors_.Add(&btnStatistics, QRect(207, 329, 75, 25), akLeft | akBottom);
+    // As wide as "Löschen", or as its caption needs in the font the host gives.
+    anchors_.Add(&btnStatistics,
+                 QRect(207, 329, std::max(75, btnStatistics.sizeHint().width()), 25),
+                 akLeft | akBottom);
     connect(&filtering_, &TLogFiltering::barsChanged, this, &TformLogfile::PlaceControls);
     // Enter always means "Schließen": "Löschen" never becomes the default, not even while it
     // has the focus.
