@@ -52,6 +52,25 @@ void BM_ReadFieldOfEveryRecord(benchmark::State& state, const char* fieldName) {
     ReportPerRecord(state, table);
 }
 
+void BM_ReadUsageFieldsOfEveryRecord(benchmark::State& state) {
+    const std::string& file = bench::GeneratedLogs::Instance().Log(state.range(0));
+    TCsvDataSet table;
+    bench::ConfigureLogTable(table, file);
+    table.Open();
+    const TField* const fields[] = {&table.FieldByName("BENUTZER"), &table.FieldByName("ANWENDUNG"),
+                                    &table.FieldByName("DATUM")};
+    std::size_t present = 0;
+    for (auto _ : state) {
+        const bool read = table.ReadFieldsOfEveryRecord(
+            fields, [&present](const char*, std::span<const void* const> values) {
+                for (const void* value : values) present += value != nullptr;
+            });
+        if (!read) state.SkipWithError("the table refused the one-pass read");
+    }
+    benchmark::DoNotOptimize(present);
+    ReportPerRecord(state, table);
+}
+
 BENCHMARK(BM_WalkLogReadingDisplayTexts)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadFieldOfEveryRecord, DATUM, "DATUM")
     ->Arg(1'000'000)
@@ -59,6 +78,8 @@ BENCHMARK_CAPTURE(BM_ReadFieldOfEveryRecord, DATUM, "DATUM")
 BENCHMARK_CAPTURE(BM_ReadFieldOfEveryRecord, BENUTZER, "BENUTZER")
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ReadUsageFieldsOfEveryRecord)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -347,7 +347,8 @@ protected:
                    TLocateOptions options) override;
 
     bool ReadFieldValue(const TField& field, void* buffer) override;
-    bool ReadFieldOfAllRows(const TField& field, const TFieldValueVisitor& visit) override;
+    bool ReadFieldsOfAllRows(std::span<const TField* const> fields,
+                             const TFieldValuesVisitor& visit) override;
     void SetFieldData(TField& field, const void* buffer) override;
 
     void InternalAddRecord(TRecordBuffer buffer, bool append) override;

@@ -82,21 +82,41 @@ bool TCustomCsvDataSet::ReadFieldValue(const TField& field, void* buffer) {
     return ValueOfText(field, *found.Column, text, buffer);
 }
 
-bool TCustomCsvDataSet::ReadFieldOfAllRows(const TField& field, const TFieldValueVisitor& visit) {
+bool TCustomCsvDataSet::ReadFieldsOfAllRows(std::span<const TField* const> fields,
+                                            const TFieldValuesVisitor& visit) {
     // The event may change a row's text as it is read, which only the record buffers do.
     if (!tableOpen_ || OnGetFieldData) return false;
-    const FieldColumn found = ColumnForField(field);
-    if (found.Column == nullptr || found.Position < 0) return false;
-    std::vector<std::byte> value(static_cast<std::size_t>(std::max(field.DataSize(), 0)) +
-                                 sizeof(double));
-    std::string owned;
+    struct TFieldRead {
+        const TField& field;
+        FieldColumn found;
+        std::vector<std::byte> value;
+        std::string owned;
+    };
+    std::vector<TFieldRead> reads;
+    reads.reserve(fields.size());
+    for (const TField* field : fields) {
+        const FieldColumn found = ColumnForField(*field);
+        if (found.Column == nullptr || found.Position < 0) return false;
+        reads.push_back(
+            {*field,
+             found,
+             std::vector<std::byte>(static_cast<std::size_t>(std::max(field->DataSize(), 0)) +
+                                    sizeof(double)),
+             {}});
+    }
+    std::vector<const void*> values(reads.size());
     for (std::int32_t row = 0; row < rows_.Count(); ++row) {
-        const std::string_view text =
-            StoredFieldText(field, rows_.ColumnText(row, found.Position), owned);
-        const bool present = ValueOfText(field, *found.Column, text, value.data());
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            TFieldRead& read = reads[i];
+            const std::string_view text =
+                StoredFieldText(read.field, rows_.ColumnText(row, read.found.Position), read.owned);
+            const bool present =
+                ValueOfText(read.field, *read.found.Column, text, read.value.data());
+            values[i] = present ? read.value.data() : nullptr;
+        }
         char bookmark[sizeof row];
         std::memcpy(bookmark, &row, sizeof row);
-        visit(bookmark, present ? value.data() : nullptr);
+        visit(bookmark, values);
     }
     return true;
 }

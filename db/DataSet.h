@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -200,7 +201,7 @@ public:
     // record unchanged, when none matches. Requires: active; pending edits are posted first.
     bool Locate(const std::string& keyFields, const Variant& keyValues, TLocateOptions options);
 
-    // ---- Reading one field of every record
+    // ---- Reading fields of every record
 
     using TFieldValueVisitor = std::function<void(const char* bookmark, const void* value)>;
     // Calls visit for every record, in table order, with the record's bookmark and field's
@@ -210,6 +211,13 @@ public:
     // state, and for calculated fields or fields of another data set; the caller walks the
     // records then.
     bool ReadFieldOfEveryRecord(const TField& field, const TFieldValueVisitor& visit);
+    // values[i] is the value of fields[i], or null.
+    using TFieldValuesVisitor =
+        std::function<void(const char* bookmark, std::span<const void* const> values)>;
+    // As ReadFieldOfEveryRecord, for several fields in the same pass: a record is visited once
+    // with the values of all of them. False, without a call, when one of them cannot be read so.
+    bool ReadFieldsOfEveryRecord(std::span<const TField* const> fields,
+                                 const TFieldValuesVisitor& visit);
 
     // ---- Data links
 
@@ -286,9 +294,10 @@ protected:
         return false;
     }
 
-    // See ReadFieldOfEveryRecord; called only for a data field in browse state. Engines whose
-    // records cannot be read without the cursor keep this default.
-    virtual bool ReadFieldOfAllRows(const TField& /*field*/, const TFieldValueVisitor& /*visit*/) {
+    // See ReadFieldsOfEveryRecord; called only for data fields of this data set in browse
+    // state. Engines whose records cannot be read without the cursor keep this default.
+    virtual bool ReadFieldsOfAllRows(std::span<const TField* const> /*fields*/,
+                                     const TFieldValuesVisitor& /*visit*/) {
         return false;
     }
 

@@ -243,10 +243,20 @@ bool TDataSet::Locate(const std::string& keyFields, const Variant& keyValues,
 }
 
 bool TDataSet::ReadFieldOfEveryRecord(const TField& field, const TFieldValueVisitor& visit) {
-    if (!Active() || state_ != dsBrowse || field.Calculated() || field.DataSet() != this) {
-        return false;
+    const TField* const fields[] = {&field};
+    return ReadFieldsOfEveryRecord(
+        fields, [&visit](const char* bookmark, std::span<const void* const> values) {
+            visit(bookmark, values[0]);
+        });
+}
+
+bool TDataSet::ReadFieldsOfEveryRecord(std::span<const TField* const> fields,
+                                       const TFieldValuesVisitor& visit) {
+    if (!Active() || state_ != dsBrowse) return false;
+    for (const TField* field : fields) {
+        if (field->Calculated() || field->DataSet() != this) return false;
     }
-    return ReadFieldOfAllRows(field, visit);
+    return ReadFieldsOfAllRows(fields, visit);
 }
 
 }  // namespace tavisto

@@ -34,21 +34,6 @@ bool ReadsInOnePass(const TField* field) {
            typeid(*field) == typeid(TDateTimeField);
 }
 
-// Reads field of every record through visit; a missing field visits a null value per record.
-bool ReadEveryValue(TDataSet& dataSet, const TField* field, int records,
-                    const auto& visit) {
-    if (field == nullptr) {
-        for (int record = 0; record < records; ++record) visit(nullptr);
-        return true;
-    }
-    int read = 0;
-    const bool done = dataSet.ReadFieldOfEveryRecord(*field, [&](const char*, const void* value) {
-        visit(value);
-        ++read;
-    });
-    return done && read == records;
-}
-
 bool ReadInOnePass(TDataSet& dataSet, const TField* user, const TField* application,
                    const TField* datum, TUsageRecords& records) {
     if (!ReadsInOnePass(user) || !ReadsInOnePass(application) || !ReadsInOnePass(datum)) {
@@ -56,20 +41,31 @@ bool ReadInOnePass(TDataSet& dataSet, const TField* user, const TField* applicat
     }
     const int count = dataSet.RecordCount();
     if (count < 0) return false;
+    // The fields the data set has, read together; a missing one reads as null.
+    std::vector<const TField*> fields;
+    const auto slotOf = [&fields](const TField* field) {
+        if (field == nullptr) return -1;
+        fields.push_back(field);
+        return static_cast<int>(fields.size()) - 1;
+    };
+    const int userSlot = slotOf(user);
+    const int applicationSlot = slotOf(application);
+    const int datumSlot = slotOf(datum);
+    const auto valueIn = [](std::span<const void* const> values, int slot) {
+        return slot < 0 ? nullptr : values[static_cast<std::size_t>(slot)];
+    };
     records.userOf.reserve(count);
     records.applicationOf.reserve(count);
     records.dayOf.reserve(count);
-    return ReadEveryValue(dataSet, user, count,
-                          [&](const void* value) {
-                              records.userOf.push_back(records.users.NumberOf(TextOfValue(value)));
-                          }) &&
-           ReadEveryValue(dataSet, application, count,
-                          [&](const void* value) {
-                              records.applicationOf.push_back(
-                                  records.applications.NumberOf(TextOfValue(value)));
-                          }) &&
-           ReadEveryValue(dataSet, datum, count,
-                          [&](const void* value) { records.dayOf.push_back(DayOfValue(value)); });
+    const bool done = dataSet.ReadFieldsOfEveryRecord(
+        fields, [&](const char*, std::span<const void* const> values) {
+            records.userOf.push_back(
+                records.users.NumberOf(TextOfValue(valueIn(values, userSlot))));
+            records.applicationOf.push_back(
+                records.applications.NumberOf(TextOfValue(valueIn(values, applicationSlot))));
+            records.dayOf.push_back(DayOfValue(valueIn(values, datumSlot)));
+        });
+    return done && records.Count() == static_cast<std::size_t>(count);
 }
 
 void ReadRecordByRecord(TDataSet& dataSet, const TField* user, const TField* application,
@@ -81,8 +77,8 @@ void ReadRecordByRecord(TDataSet& dataSet, const TField* user, const TField* app
         records.applicationOf.push_back(records.applications.NumberOf(
             application != nullptr ? application->DisplayText() : std::string()));
         alignas(double) std::byte value[sizeof(double)];
-        const bool dated = datum != nullptr && datum->DataType() == ftDateTime &&
-                           datum->GetData(value);
+        const bool dated =
+            datum != nullptr && datum->DataType() == ftDateTime && datum->GetData(value);
         records.dayOf.push_back(DayOfValue(dated ? value : nullptr));
     }
 }

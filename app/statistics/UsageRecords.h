@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/sorting/DistinctTexts.h"
+#include "app/sorting/LargeVector.h"
 
 namespace tavisto {
 
@@ -19,9 +20,9 @@ inline constexpr TUsageDay kNoUsageDay = -1;
 struct TUsageRecords {
     TDistinctTexts users;
     TDistinctTexts applications;
-    std::vector<std::uint32_t> userOf;
-    std::vector<std::uint32_t> applicationOf;
-    std::vector<TUsageDay> dayOf;
+    TLargeVector<std::uint32_t> userOf;
+    TLargeVector<std::uint32_t> applicationOf;
+    TLargeVector<TUsageDay> dayOf;
 
     std::size_t Count() const { return dayOf.size(); }
 };

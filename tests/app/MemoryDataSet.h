@@ -134,15 +134,23 @@ protected:
         if (row < 0 || row >= RecordCount()) throw EDatabaseError("No database record");
         return ValueInRow(field, row, buffer);
     }
-    bool ReadFieldOfAllRows(const TField& field, const TFieldValueVisitor& visit) override {
+    bool ReadFieldsOfAllRows(std::span<const TField* const> fields,
+                             const TFieldValuesVisitor& visit) override {
         if (!readsInOnePass_) return false;
         ++onePassReads_;
-        std::vector<char> value(static_cast<std::size_t>(field.DataSize()));
+        std::vector<std::vector<char>> buffers;
+        for (const TField* field : fields) {
+            buffers.emplace_back(static_cast<std::size_t>(field->DataSize()));
+        }
+        std::vector<const void*> values(fields.size());
         for (int row = 0; row < RecordCount(); ++row) {
-            const bool present = ValueInRow(field, row, value.data());
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                const bool present = ValueInRow(*fields[i], row, buffers[i].data());
+                values[i] = present ? buffers[i].data() : nullptr;
+            }
             char bookmark[sizeof row];
             std::memcpy(bookmark, &row, sizeof row);
-            visit(bookmark, present ? value.data() : nullptr);
+            visit(bookmark, values);
         }
         return true;
     }

@@ -453,6 +453,26 @@ TEST_F(AllTypesTable, EveryRecordReadsInOnePassAsTheCursorReadsIt) {
         table_.First();
         table_.MoveBy(2);
     }
+
+    // All fields in the same pass, in an order of their own and one of them twice.
+    std::vector<const TField*> fields;
+    for (const char* column : kColumns) fields.insert(fields.begin(), &table_.FieldByName(column));
+    fields.push_back(fields.front());
+    std::vector<ColumnRead> together(fields.size());
+    ASSERT_TRUE(table_.ReadFieldsOfEveryRecord(
+        fields, [&](const char* bookmark, std::span<const void* const> values) {
+            ASSERT_EQ(values.size(), fields.size());
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                together[i].emplace_back(
+                    TBookmark(bookmark, static_cast<std::size_t>(table_.BookmarkSize())),
+                    MeaningfulBytes(*fields[i], values[i]));
+            }
+        }));
+    EXPECT_EQ(table_.RecNo(), 2) << "the cursor stays";
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(fields[i]->FieldName());
+        EXPECT_EQ(together[i], ReadThroughTheCursor(table_, *fields[i]));
+    }
 }
 
 TEST_F(AllTypesTable, OnePassReadIsRefusedWhereOnlyTheCursorReadsRight) {
@@ -460,6 +480,12 @@ TEST_F(AllTypesTable, OnePassReadIsRefusedWhereOnlyTheCursorReadsRight) {
     table_.Fields().Add<TStringField>("SHOUT", fkCalculated).SetSize(30);
     OpenRows({{{"S", "a"}}, {{"S", "b"}}});
     EXPECT_FALSE(ReadInOnePass(table_, table_.FieldByName("SHOUT"))) << "calculated";
+    const TField* const withCalculated[] = {&table_.FieldByName("S"), &table_.FieldByName("SHOUT")};
+    int visits = 0;
+    EXPECT_FALSE(table_.ReadFieldsOfEveryRecord(
+        withCalculated, [&visits](const char*, std::span<const void* const>) { ++visits; }))
+        << "one field that cannot be read so refuses them all";
+    EXPECT_EQ(visits, 0);
 
     TestTable other;
     ConfigureLogTable(other,

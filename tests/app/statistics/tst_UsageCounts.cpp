@@ -60,7 +60,8 @@ std::vector<QJsonArray> CsvtableStats(const QStringList& arguments) {
     }
     std::vector<QJsonArray> groups;
     for (const QByteArray& line : program.readAllStandardOutput().split('\n')) {
-        if (!line.isEmpty()) groups.push_back(QJsonDocument::fromJson("[" + line + "]")[0].toArray());
+        if (!line.isEmpty())
+            groups.push_back(QJsonDocument::fromJson("[" + line + "]")[0].toArray());
     }
     return groups;
 }
@@ -139,6 +140,37 @@ private Q_SLOTS:
         QVERIFY(TUsageCounts(records, {}).Total() == 0);
     }
 
+    // A log without a BENUTZER column counts every entry under the empty user, with the
+    // other fields read in the same pass as ever.
+    void countsALogWithoutAUserColumn() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("ohne.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "KALU;DATUM;ANWENDUNG\r\n"
+            "k1;2006-01-02 08:00:00;Auftrag\r\n"
+            "k2;2006-01-03 09:00:00;Lohn\r\n"
+            "k3;;Auftrag\r\n");
+        file.close();
+        TCsvDataSet table;
+        table.SetCsvFieldDef("KALU:$255;DATUM:@;ANWENDUNG:$255");
+        table.SetSeparator(';');
+        table.SetHasHeaderRow(true);
+        table.SetFileName(path.toStdString());
+        table.Open();
+        const TUsageRecords records = ReadUsageRecords(table);
+        const TUsageCounts counts(records, AllOrdinals(records.Count()));
+        QCOMPARE(counts.Total(), 3);
+        QCOMPARE(Users(counts), QStringList({QString()}));
+        QCOMPARE(counts.Applications(), 2);
+        QCOMPARE(counts.Application(0), QStringLiteral("Auftrag"));
+        QCOMPARE(counts.ApplicationTotal(0), 2);
+        QCOMPARE(counts.FirstDate(), QDate(2006, 1, 2));
+        QCOMPARE(counts.LastDate(), QDate(2006, 1, 3));
+        QCOMPARE(counts.Undated(), 1);
+    }
+
     void ranksByCountThenInGermanOrder() {
         const TUsageCounts counts = CountAll({Entry("2006-01-02 08:00:00", "A", "zander"),
                                               Entry("2006-01-02 08:00:00", "A", "öhler"),
@@ -171,9 +203,8 @@ private Q_SLOTS:
             << Rows{Entry("1900-05-01 10:00:00", "A", "u"), Entry("2006-03-01 10:00:00", "A", "u")}
             << int(TUsageCounts::TPeriod::Month) << QStringList{"Mai 1900", "März 2006"}
             << QList<long long>{1, 1} << 0LL;
-        QTest::newRow("no dates") << Rows{Entry("", "A", "u")}
-                                  << int(TUsageCounts::TPeriod::Month) << QStringList{}
-                                  << QList<long long>{} << 1LL;
+        QTest::newRow("no dates") << Rows{Entry("", "A", "u")} << int(TUsageCounts::TPeriod::Month)
+                                  << QStringList{} << QList<long long>{} << 1LL;
     }
     void choosesDaysOrMonthsAndLeavesNoGap() {
         QFETCH(Rows, rows);
@@ -213,7 +244,8 @@ private Q_SLOTS:
         // Application i has i + 1 entries, so the largest are the last ones.
         for (int application = 0; application < applications; ++application) {
             for (int entry = 0; entry <= application; ++entry) {
-                rows.push_back(Entry("2006-01-02 08:00:00", "App " + std::to_string(application), "u"));
+                rows.push_back(
+                    Entry("2006-01-02 08:00:00", "App " + std::to_string(application), "u"));
             }
         }
         const TUsageCounts counts = CountAll(rows);
@@ -244,8 +276,7 @@ private Q_SLOTS:
         const TUsageCounts counts(records, AllOrdinals(records.Count()));
         QVERIFY(counts.Total() > 1000);
 
-        const std::vector<QJsonArray> byUser =
-            CsvtableStats({"stats", log, "--by", "BENUTZER"});
+        const std::vector<QJsonArray> byUser = CsvtableStats({"stats", log, "--by", "BENUTZER"});
         QCOMPARE(static_cast<int>(byUser.size()), counts.Users());
         std::map<QString, long long> userTotals;
         for (int user = 0; user < counts.Users(); ++user) {
