@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHelpEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -10,6 +9,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/statistics/GermanNumbers.h"
 #include "app/statistics/UsageCounts.h"
 
 namespace tavisto {
@@ -31,10 +31,6 @@ long long NiceStep(long long top, int steps) {
         }
         power *= 10;
     }
-}
-
-QString German(long long number) {
-    return QLocale(QLocale::German).toString(number);
 }
 
 }  // namespace
@@ -73,7 +69,7 @@ QString TUsageChart::Title() const {
                         ? QStringLiteral("Einträge pro Tag")
                         : QStringLiteral("Einträge pro Monat");
     if (counts_->Undated() > 0) {
-        title += QStringLiteral(" (ohne Datum: %1)").arg(German(counts_->Undated()));
+        title += QStringLiteral(" (ohne Datum: %1)").arg(GermanNumber(counts_->Undated()));
     }
     return title;
 }
@@ -95,11 +91,12 @@ TUsageChart::TLayout TUsageChart::Layout() const {
         legendWidth = std::max(legendWidth, metrics.horizontalAdvance(counts_->SeriesName(series)));
     }
     legendWidth = std::min(legendWidth + line + gap, width() / 3);
-    const int axisWidth = metrics.horizontalAdvance(German(layout.axisTop)) + gap;
-    layout.legend = QRect(width() - legendWidth - gap, line + gap, legendWidth,
-                          height() - line - 2 * gap);
-    layout.plot = QRect(QPoint(axisWidth + gap, line + gap + line / 2),
-                        QPoint(layout.legend.left() - 2 * gap, height() - 2 * line - gap - line / 2));
+    const int axisWidth = metrics.horizontalAdvance(GermanNumber(layout.axisTop)) + gap;
+    layout.legend =
+        QRect(width() - legendWidth - gap, line + gap, legendWidth, height() - line - 2 * gap);
+    layout.plot =
+        QRect(QPoint(axisWidth + gap, line + gap + line / 2),
+              QPoint(layout.legend.left() - 2 * gap, height() - 2 * line - gap - line / 2));
     layout.slot = static_cast<double>(layout.plot.width()) / counts_->Periods();
     int labelWidth = 0;
     for (int period = 0; period < counts_->Periods(); ++period) {
@@ -119,7 +116,8 @@ QRect TUsageChart::BarRect(const TLayout& layout, int period, long long below,
     };
     const double left = layout.plot.left() + period * layout.slot;
     const int barLeft = static_cast<int>(std::lround(left + layout.slot * 0.15));
-    const int barRight = std::max(barLeft, static_cast<int>(std::lround(left + layout.slot * 0.85)) - 1);
+    const int barRight =
+        std::max(barLeft, static_cast<int>(std::lround(left + layout.slot * 0.85)) - 1);
     return QRect(QPoint(barLeft, yOf(below + count) + 1), QPoint(barRight, yOf(below)));
 }
 
@@ -143,7 +141,8 @@ TUsageChart::TSegment TUsageChart::SegmentAt(const QPoint& pos) const {
     for (int series = 0; series < counts_->Series(); ++series) {
         const long long count = counts_->PeriodCount(period, series);
         // Thin parts are hard to hit: a part counts from its bar's edges, not its own.
-        if (count > 0 && BarRect(layout, period, below, count).adjusted(0, -1, 0, 1).contains(pos)) {
+        if (count > 0 &&
+            BarRect(layout, period, below, count).adjusted(0, -1, 0, 1).contains(pos)) {
             return {period, series};
         }
         below += count;
@@ -177,9 +176,9 @@ void TUsageChart::PaintAxes(QPainter& painter, const TLayout& layout) const {
         painter.setPen(grid);
         painter.drawLine(layout.plot.left(), y, layout.plot.right(), y);
         painter.setPen(text);
-        painter.drawText(QRect(0, y - metrics.height() / 2, layout.plot.left() - metrics.height() / 4,
-                               metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, German(value));
+        painter.drawText(QRect(0, y - metrics.height() / 2,
+                               layout.plot.left() - metrics.height() / 4, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, GermanNumber(value));
     }
     painter.setPen(text);
     painter.drawLine(layout.plot.bottomLeft(), layout.plot.bottomRight());
@@ -190,8 +189,7 @@ void TUsageChart::PaintAxes(QPainter& painter, const TLayout& layout) const {
         const int labelWidth = metrics.horizontalAdvance(label);
         // Below the axis' "0", which stands half a line below the plot.
         painter.drawText(QRect(centre - labelWidth / 2, layout.plot.bottom() + metrics.height() / 2,
-                               labelWidth + 1,
-                               metrics.height()),
+                               labelWidth + 1, metrics.height()),
                          Qt::AlignCenter, label);
     }
 }
@@ -221,9 +219,9 @@ void TUsageChart::PaintLegend(QPainter& painter, const QRect& area) const {
         painter.drawRect(area.left(), y + line / 8, line * 3 / 4, line * 3 / 4);
         painter.setPen(palette().color(QPalette::Text));
         const QRect textRect(area.left() + line, y, area.width() - line, line);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(counts_->SeriesName(series), Qt::ElideRight,
-                                            textRect.width()));
+        painter.drawText(
+            textRect, Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(counts_->SeriesName(series), Qt::ElideRight, textRect.width()));
         y += line + line / 4;
     }
 }
@@ -242,12 +240,12 @@ bool TUsageChart::event(QEvent* event) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(help->globalPos(),
-                       QStringLiteral("%1, %2: %3")
-                           .arg(counts_->PeriodLabel(segment.period),
-                                counts_->SeriesName(segment.series),
-                                German(counts_->PeriodCount(segment.period, segment.series))),
-                       this);
+    QToolTip::showText(
+        help->globalPos(),
+        QStringLiteral("%1, %2: %3")
+            .arg(counts_->PeriodLabel(segment.period), counts_->SeriesName(segment.series),
+                 GermanNumber(counts_->PeriodCount(segment.period, segment.series))),
+        this);
     return true;
 }
 

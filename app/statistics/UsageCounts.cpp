@@ -37,8 +37,7 @@ std::vector<int> PlaceTexts(const TDistinctTexts& texts, const std::vector<long 
     for (const auto& [text, numbers] : numbersOfText) {
         std::string key;
         collation.AppendKey(
-            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()),
-            key);
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()), key);
         named.push_back({std::move(key), text, &numbers});
     }
     // Texts that collate alike keep the order of their characters, the same at every count.
@@ -98,8 +97,7 @@ QDate DateOfUsageDay(TUsageDay day) {
 TUsageCounts::TUsageCounts(const TUsageRecords& records, std::span<const std::int32_t> ordinals) {
     std::vector<long long> ofUserNumber(records.users.Count(), 0);
     std::vector<long long> ofApplicationNumber(records.applications.Count(), 0);
-    const std::unordered_map<std::uint64_t, long long> ofNumberPair =
-        CountPairs(records, ordinals);
+    const std::unordered_map<std::uint64_t, long long> ofNumberPair = CountPairs(records, ordinals);
     for (const auto& [pair, count] : ofNumberPair) {
         ofUserNumber[pair >> 32] += count;
         ofApplicationNumber[static_cast<std::uint32_t>(pair)] += count;

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "app/statistics/GermanNumbers.h"
 #include "app/statistics/UsageCounts.h"
 
 namespace tavisto {
@@ -39,23 +40,21 @@ QVariant TUsageRankingModel::data(const QModelIndex& index, int role) const {
         case 0:
             return users ? counts_->User(item) : counts_->Application(item);
         case 1:
-            return german.toString(count);
+            return GermanNumber(count);
         default:
-            return german.toString(100.0 * static_cast<double>(count) /
-                                       static_cast<double>(counts_->Total()),
-                                   'f', 1) +
+            return german.toString(
+                       100.0 * static_cast<double>(count) / static_cast<double>(counts_->Total()),
+                       'f', 1) +
                    QStringLiteral(" %");
     }
 }
 
-QVariant TUsageRankingModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant TUsageRankingModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return QString::number(section + 1);
     switch (section) {
         case 0:
-            return kind_ == TKind::Users ? QStringLiteral("Benutzer")
-                                         : QStringLiteral("Anwendung");
+            return kind_ == TKind::Users ? QStringLiteral("Benutzer") : QStringLiteral("Anwendung");
         case 1:
             return QStringLiteral("Einträge");
         default:

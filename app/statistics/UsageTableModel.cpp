@@ -1,12 +1,12 @@
 #include "app/statistics/UsageTableModel.h"
 
 #include <QFont>
-#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <numeric>
 
 #include "app/grid/TextDecoding.h"
+#include "app/statistics/GermanNumbers.h"
 #include "app/statistics/UsageCounts.h"
 
 namespace tavisto {
@@ -32,8 +32,7 @@ int TUsageTableModel::UserAt(int row) const {
 }
 
 int TUsageTableModel::ApplicationAt(int column) const {
-    return column >= 1 && counts_ != nullptr && column <= counts_->Applications() ? column - 1
-                                                                                 : -1;
+    return column >= 1 && counts_ != nullptr && column <= counts_->Applications() ? column - 1 : -1;
 }
 
 bool TUsageTableModel::IsTotalColumn(int column) const {
@@ -61,7 +60,7 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
             }
             // An empty cell reads faster than a column of zeros.
             if (const long long count = CountAt(row, column); count != 0 || total) {
-                return QLocale(QLocale::German).toString(count);
+                return GermanNumber(count);
             }
             return QString();
         case Qt::TextAlignmentRole:
@@ -77,11 +76,10 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (column == 0) return {};
             return QStringLiteral("%1 × %2: %3")
-                .arg(IsTotalRow(row) ? QStringLiteral("Alle Benutzer")
-                                     : counts_->User(UserAt(row)),
+                .arg(IsTotalRow(row) ? QStringLiteral("Alle Benutzer") : counts_->User(UserAt(row)),
                      IsTotalColumn(column) ? QStringLiteral("alle Anwendungen")
                                            : counts_->Application(ApplicationAt(column)),
-                     QLocale(QLocale::German).toString(CountAt(row, column)));
+                     GermanNumber(CountAt(row, column)));
         default:
             return {};
     }
@@ -115,8 +113,7 @@ void TUsageTableModel::ApplySort() {
         return application >= 0 ? counts_->Count(user, application) : counts_->UserTotal(user);
     };
     std::stable_sort(userOfRow_.begin(), userOfRow_.end(), [&](int a, int b) {
-        return sortOrder_ == Qt::AscendingOrder ? countOf(a) < countOf(b)
-                                                : countOf(a) > countOf(b);
+        return sortOrder_ == Qt::AscendingOrder ? countOf(a) < countOf(b) : countOf(a) > countOf(b);
     });
 }
 

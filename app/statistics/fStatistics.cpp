@@ -6,12 +6,12 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLocale>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
+#include "app/statistics/GermanNumbers.h"
 #include "db/DataSet.h"
 
 namespace tavisto {
@@ -19,10 +19,6 @@ namespace tavisto {
 namespace {
 
 constexpr int kRecountDelayMs = 300;
-
-QString German(long long number) {
-    return QLocale(QLocale::German).toString(number);
-}
 
 void SetUpView(QTableView& view, QAbstractItemModel& model) {
     view.setModel(&model);
@@ -36,8 +32,7 @@ void SetUpView(QTableView& view, QAbstractItemModel& model) {
 
 }  // namespace
 
-TformStatistics::TformStatistics(TDataSet& dataSet, TShownOrdinals shownOrdinals,
-                                 QWidget* parent)
+TformStatistics::TformStatistics(TDataSet& dataSet, TShownOrdinals shownOrdinals, QWidget* parent)
     : QDialog(parent), dataSet_(dataSet), shownOrdinals_(std::move(shownOrdinals)) {
     setObjectName("formStatistics");
     setWindowTitle(QStringLiteral("Auswertung"));
@@ -163,16 +158,21 @@ void TformStatistics::CountNow() {
 }
 
 void TformStatistics::ShowSummary() {
-    QString text = QStringLiteral("%1 Einträge von %2 Benutzern in %3 Anwendungen")
-                       .arg(German(counts_.Total()), German(counts_.Users()),
-                            German(counts_.Applications()));
+    const QString entries =
+        GermanCount(counts_.Total(), QStringLiteral("Eintrag"), QStringLiteral("Einträge"));
+    QString text = QStringLiteral("%1 von %2 in %3")
+                       .arg(entries,
+                            GermanCount(counts_.Users(), QStringLiteral("Benutzer"),
+                                        QStringLiteral("Benutzern")),
+                            GermanCount(counts_.Applications(), QStringLiteral("Anwendung"),
+                                        QStringLiteral("Anwendungen")));
     if (counts_.Periods() > 0) {
         text += QStringLiteral(", %1 bis %2")
                     .arg(counts_.FirstDate().toString(QStringLiteral("dd.MM.yyyy")),
                          counts_.LastDate().toString(QStringLiteral("dd.MM.yyyy")));
     }
     summary_.setText(text);
-    setWindowTitle(QStringLiteral("Auswertung – %1 Einträge").arg(German(counts_.Total())));
+    setWindowTitle(QStringLiteral("Auswertung – %1").arg(entries));
 }
 
 void TformStatistics::CopyTable() {
@@ -189,9 +189,9 @@ void TformStatistics::AskAndSaveChart() {
         QStringLiteral("PNG-Bild (*.png)"));
     if (fileName.isEmpty()) return;
     if (!SaveChart(fileName)) {
-        messageDlg_(QStringLiteral("Das Diagramm konnte nicht als „%1“ gespeichert werden.")
-                        .arg(fileName),
-                    TMsgDlgType::mtError, mbOK, 0, 0);
+        messageDlg_(
+            QStringLiteral("Das Diagramm konnte nicht als „%1“ gespeichert werden.").arg(fileName),
+            TMsgDlgType::mtError, mbOK, 0, 0);
     }
 }
 

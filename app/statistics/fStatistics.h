@@ -55,6 +55,7 @@ public:
     const TUsageCounts& Counts() const { return counts_; }
     QTableView& Table() { return table_; }
     TUsageChart& Chart() { return chart_; }
+    QString Summary() const { return summary_.text(); }
     // Saves the chart as a PNG image; false when the file cannot be written.
     bool SaveChart(const QString& fileName);
     // Replaces the window's message dialog, for tests.

@@ -63,8 +63,8 @@ private Q_SLOTS:
         QList<QByteArray> entries;
         for (int i = 0; i < 40; ++i) {
             // Two users and two applications in turn, in February (test::LogEntry's dates).
-            QByteArray entry = test::LogEntry(i, i % 2 == 0 ? QStringLiteral("weber")
-                                                            : QStringLiteral("koch"));
+            QByteArray entry =
+                test::LogEntry(i, i % 2 == 0 ? QStringLiteral("weber") : QStringLiteral("koch"));
             if (i % 4 < 2) entry.replace("Kalkulation", "Abrechnung");
             entries.push_back(entry);
         }
@@ -73,8 +73,8 @@ private Q_SLOTS:
         // A filter that the statistics' click replaces: Abrechnung or Kalkulation.
         window.Filtering().AddCondition(
             TFilterCondition::Text(TFilterCondition::TKind::Only, 2, QStringLiteral("Abrechnung")));
-        window.Filtering().AddCondition(
-            TFilterCondition::Text(TFilterCondition::TKind::Only, 2, QStringLiteral("Kalkulation")));
+        window.Filtering().AddCondition(TFilterCondition::Text(TFilterCondition::TKind::Only, 2,
+                                                               QStringLiteral("Kalkulation")));
         QCOMPARE(window.gridLog.model()->rowCount(), 40);
         window.btnStatisticsClick();
         TformStatistics& statistics = *window.Statistics();

@@ -14,6 +14,7 @@ using namespace tavisto;
 using tavisto::test::LogTable;
 
 Q_DECLARE_METATYPE(tavisto::TUsageSelection)
+Q_DECLARE_METATYPE(std::vector<std::int32_t>)
 
 namespace {
 
@@ -141,6 +142,35 @@ private Q_SLOTS:
         QCOMPARE(chart.SegmentAt(chart.SegmentRect(2, 0).center()).period, 2);
     }
 
+    void summaryCountsInGermanWithOneOrMany_data() {
+        QTest::addColumn<std::vector<std::int32_t>>("shown");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all") << std::vector<std::int32_t>{}
+                             << "6 Einträge von 3 Benutzern in 2 Anwendungen, 02.01.2006 bis "
+                                "02.03.2006"
+                             << "Auswertung – 6 Einträge";
+        QTest::newRow("one of each") << std::vector<std::int32_t>{5}
+                                     << "1 Eintrag von 1 Benutzer in 1 Anwendung, 02.03.2006 "
+                                        "bis 02.03.2006"
+                                     << "Auswertung – 1 Eintrag";
+        QTest::newRow("none") << std::vector<std::int32_t>{99}
+                              << "0 Einträge von 0 Benutzern in 0 Anwendungen"
+                              << "Auswertung – 0 Einträge";
+    }
+
+    void summaryCountsInGermanWithOneOrMany() {
+        QFETCH(std::vector<std::int32_t>, shown);
+        QFETCH(QString, summary);
+        QFETCH(QString, title);
+        StatisticsFixture fixture(SmallLog());
+        fixture.shown = shown;
+        fixture.window->ShownChanged();
+        fixture.window->CountNow();
+        QCOMPARE(fixture.window->Summary(), summary);
+        QCOMPARE(fixture.window->windowTitle(), title);
+    }
+
     void countsAgainWhenTheLogOrTheShownEntriesChange() {
         StatisticsFixture fixture(SmallLog());
         fixture.window->show();
@@ -184,9 +214,9 @@ private Q_SLOTS:
         // The title, and the axis' numbers left of the first bar.
         const int line = static_cast<int>(chart.fontMetrics().height() * ratio);
         const QImage title = image.copy(0, 0, image.width(), line);
-        const QImage axis = image.copy(0, line * 2,
-                                       static_cast<int>(chart.SegmentRect(0, 0).left() * ratio),
-                                       image.height() - line * 2);
+        const QImage axis =
+            image.copy(0, line * 2, static_cast<int>(chart.SegmentRect(0, 0).left() * ratio),
+                       image.height() - line * 2);
         QVERIFY(test::StrongestContrast(title, base) >= kReadableContrast);
         QVERIFY(test::StrongestContrast(axis, base) >= kReadableContrast);
     }
@@ -199,8 +229,8 @@ private Q_SLOTS:
         const QString file = folder.filePath(QStringLiteral("chart.png"));
         QVERIFY(fixture.window->SaveChart(file));
         const QImage image(file);
-        QCOMPARE(image.size(), fixture.window->Chart().size() *
-                                   fixture.window->Chart().devicePixelRatio());
+        QCOMPARE(image.size(),
+                 fixture.window->Chart().size() * fixture.window->Chart().devicePixelRatio());
         // The Abrechnung part of the March bar is painted in its series' colour.
         const QPoint inBar = fixture.window->Chart().SegmentRect(2, 0).center() *
                              fixture.window->Chart().devicePixelRatio();
