@@ -73,8 +73,6 @@ public:
     void PositionAtRow(int row);
     // The record that row shows, counted in table order at the last rebuild; -1 for no row.
     int RecordOrdinal(int row) const;
-    // The records counted at the last rebuild and appended since.
-    int RecordsCounted() const { return rows_.Ordinals(); }
     // The row that shows the record counted as ordinal at the last rebuild; -1 when none does.
     int RowOfRecord(int ordinal) const;
 

@@ -68,7 +68,6 @@ void TLogGrid::RestoreViewState(const TViewState& state, bool sameEntries) {
 void TLogGrid::TakeAppendedRecords() {
     if (model_ == nullptr) return;
     const int rows = model_->rowCount();
-    const int records = model_->RecordsCounted();
     const bool atEnd =
         rows == 0 || rowViewportPosition(rows - 1) + rowHeight(rows - 1) <= viewport()->height();
     const bool atTop = verticalScrollBar()->value() == 0;
@@ -78,7 +77,9 @@ void TLogGrid::TakeAppendedRecords() {
     if (model_->rowCount() == rows) return;
     // The scroll bars take the new rows into account before they are set.
     executeDelayedItemsLayout();
-    if (atEnd && model_->RecordOrdinal(model_->rowCount() - 1) >= records) {
+    // A view at the end stays there, also when a new entry sorts in among its rows: new
+    // entries at the other end leave its rows as they were, those at its end it follows.
+    if (atEnd) {
         scrollToBottom();
     } else if (!atTop && top.isValid()) {
         verticalScrollBar()->setValue(top.row());

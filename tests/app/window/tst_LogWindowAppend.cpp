@@ -68,6 +68,7 @@ private Q_SLOTS:
     void skippedAppendedLinesAreReported();
     void viewAtTheEndFollows_data();
     void viewAtTheEndFollows();
+    void viewAtTheEndStaysThereWhenAnEntryComesLate();
 };
 
 void TestLogWindowAppend::appendedEntriesGoIntoTheSortedOrder_data() {
@@ -212,6 +213,31 @@ void TestLogWindowAppend::viewAtTheEndFollows() {
     }
     if (newAtTheEnd)
         QCOMPARE(test::CellText(window, grid.model()->rowCount() - 1, 0), test::LogKalu(211));
+}
+
+// Programs of the suite may write an entry later than its time says; sorted by date it goes
+// among the last rows, not after them. The view stays at the end, and so follows the next ones.
+void TestLogWindowAppend::viewAtTheEndStaysThereWhenAnEntryComesLate() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(Entries(0, 200));
+    TformLogfile& window = fixture.Shown();
+    TLogGrid& grid = window.gridLog;
+    ClickHeader(window, 1);
+    grid.scrollToBottom();
+    const int lastVisible = grid.rowAt(grid.viewport()->height() - 1);
+    const int firstVisible = grid.rowAt(0);
+    QVERIFY(lastVisible - firstVisible > 4);
+
+    fixture.AppendLog({EntryOf("Spät", lastVisible - 2)});
+    Follow(window);
+    QCOMPARE(grid.model()->rowCount(), 201);
+    QCOMPARE(test::CellText(window, lastVisible - 1, 0), QStringLiteral("Spät"));
+    QVERIFY(RowInView(window, 200));
+
+    fixture.AppendLog(Entries(200, 2));
+    Follow(window);
+    QCOMPARE(test::CellText(window, 202, 0), test::LogKalu(201));
+    QVERIFY(RowInView(window, 202));
 }
 
 QTEST_MAIN(TestLogWindowAppend)
