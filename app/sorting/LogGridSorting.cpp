@@ -175,17 +175,18 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
                                                                  : TSortKeys::TKind::Text);
     }
     std::vector<int>& order = sortOrder_;
+    bool moves = true;
     try {
         order.reserve(TGridRows::WithRoom(static_cast<std::size_t>(rows_.Count())));
         if (keptSortKeys_ && keptSortFields_ == keyFields) {
-            keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
+            moves = keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
         } else {
             // The keys of another sort are given back before these are read.
             ForgetSortKeys();
             auto sortKeys = std::make_unique<TSortKeys>(rows_.Ordinals(), kinds);
             const bool readInOnePass = ReadSortKeysInOnePass(*dataSet, keyFields, *sortKeys);
             if (!readInOnePass) ReadSortKeysRecordByRecord(*dataSet, keyFields, *sortKeys);
-            sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
+            moves = sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
             // Keys read record by record may hold stale rows' blanks: they are not kept.
             if (readInOnePass) {
                 keptSortKeys_ = std::move(sortKeys);
@@ -198,7 +199,12 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
         return;
     }
     sortKeys_ = keys;
-    ShowInOrder(order);
+    if (moves) {
+        ShowInOrder(order);
+    } else {
+        // Rows in order already stay, and so do their texts; stale ones still go.
+        ScheduleStaleRowRemoval();
+    }
 }
 
 void TLogGridModel::AddAppendedRecords() {
