@@ -69,6 +69,17 @@ void ReleaseLargeBlock(std::byte* block, std::size_t /*size*/) noexcept {
 
 #endif
 
+void FaultIn(void* memory, std::size_t bytes) noexcept {
+    // A write is what gives the process a page of its own (a read may map a shared one); under
+    // virtualisation the first write costs even after the system was asked to populate.
+    constexpr std::size_t kSmallestPage = 4096;
+    auto* byte = static_cast<volatile unsigned char*>(memory);
+    for (std::size_t offset = 0; offset < bytes; offset += kSmallestPage) {
+        byte[offset] = byte[offset];
+    }
+    if (bytes != 0) byte[bytes - 1] = byte[bytes - 1];
+}
+
 void CsvRowArena::ReleaseChunk::operator()(std::byte* memory) const {
     if (IsLarge(size)) {
         ReleaseLargeBlock(memory, size);

@@ -15,6 +15,10 @@ namespace tavisto {
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 std::byte* AllocateLargeBlock(std::size_t size);
 void ReleaseLargeBlock(std::byte* block, std::size_t size) noexcept;
+// Faults in the pages that bytes from memory on cover, by writing a byte of each back as it
+// was, so that the thread that fills them later does not pay a fault per small page of fresh
+// memory. Requires: no other thread writes that memory meanwhile.
+void FaultIn(void* memory, std::size_t bytes) noexcept;
 
 // Allocator of the row list: capacities of a huge page or more come from large blocks, so that
 // the list of a million rows grows as cheaply as the rows themselves.

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +20,7 @@
 #include "app/sorting/CollationRanks.h"
 #include "app/sorting/SortKeys.h"
 #include "app/window/MessageDialog.h"
+#include "csv/CsvRowArena.h"
 #include "db/DataSet.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
@@ -108,6 +111,24 @@ int CompareKeys(const TRecordKeys& left, const TRecordKeys& right,
     return 0;
 }
 
+// Faults in, on another thread and while the keys are read, the room of order that a sort of
+// rows rows writes and that order has not used yet: faulted in as the sort writes it, the fresh
+// memory of a million rows cost the sort 10-20 ms. Less than a huge page of it is not worth a
+// thread.
+std::future<void> FaultInMeanwhile(std::vector<int>& order, int rows) {
+    const auto entries = static_cast<std::size_t>(rows);
+    if (order.size() >= entries || order.capacity() < entries) return {};
+    int* room = order.data() + order.size();
+    const std::size_t bytes = (entries - order.size()) * sizeof(int);
+    if (bytes < kHugePageSize) return {};
+    try {
+        return std::async(std::launch::async, [room, bytes] { FaultIn(room, bytes); });
+    } catch (const std::system_error&) {
+        // No thread for it: the room is faulted in as it is written.
+        return {};
+    }
+}
+
 }  // namespace
 
 // Reads the keys of every record straight from the engine's storage, taking each record's
@@ -175,17 +196,20 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
                                                                  : TSortKeys::TKind::Text);
     }
     std::vector<int>& order = sortOrder_;
+    bool moves = true;
     try {
         order.reserve(TGridRows::WithRoom(static_cast<std::size_t>(rows_.Count())));
         if (keptSortKeys_ && keptSortFields_ == keyFields) {
-            keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
+            moves = keptSortKeys_->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
         } else {
             // The keys of another sort are given back before these are read.
             ForgetSortKeys();
+            std::future<void> faultingIn = FaultInMeanwhile(order, rows_.Count());
             auto sortKeys = std::make_unique<TSortKeys>(rows_.Ordinals(), kinds);
             const bool readInOnePass = ReadSortKeysInOnePass(*dataSet, keyFields, *sortKeys);
             if (!readInOnePass) ReadSortKeysRecordByRecord(*dataSet, keyFields, *sortKeys);
-            sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
+            if (faultingIn.valid()) faultingIn.wait();
+            moves = sortKeys->SortedOrder(rows_.OrdinalsOfRows(), orders, order);
             // Keys read record by record may hold stale rows' blanks: they are not kept.
             if (readInOnePass) {
                 keptSortKeys_ = std::move(sortKeys);
@@ -198,7 +222,12 @@ void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
         return;
     }
     sortKeys_ = keys;
-    ShowInOrder(order);
+    if (moves) {
+        ShowInOrder(order);
+    } else {
+        // Rows in order already stay, and so do their texts; stale ones still go.
+        ScheduleStaleRowRemoval();
+    }
 }
 
 void TLogGridModel::AddAppendedRecords() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <type_traits>
 #include <utility>
 
 #include "app/sorting/CollationRanks.h"
@@ -16,66 +17,10 @@ int RecordOf(std::span<const int> recordOfRow, int row) {
     return recordOfRow.empty() ? row : recordOfRow[row];
 }
 
-}  // namespace
-
-TSortKeys::TSortKeys(int records, const std::vector<TKind>& kinds) : records_(records) {
-    for (const TKind kind : kinds) columns_.push_back(TColumn{kind, {}, {}, true, false});
-    Clear();
-}
-
-void TSortKeys::Clear() {
-    for (TColumn& column : columns_) {
-        column.cells.clear();
-        column.cells.reserve(static_cast<std::size_t>(std::max(records_, 0)));
-        column.texts.Clear();
-        column.repeatsSearched = true;
-        column.ranked = false;
-    }
-}
-
-void TSortKeys::AppendText(int key, std::string_view bytes) {
-    TColumn& column = columns_[key];
-    if (column.cells.size() == kTextsToJudgeRepeats &&
-        4 * column.texts.Count() > 3 * kTextsToJudgeRepeats) {
-        column.repeatsSearched = false;
-        // The texts to come will be about as long as those so far.
-        const auto records = static_cast<std::size_t>(std::max(records_, 0));
-        const std::size_t toCome =
-            records > kTextsToJudgeRepeats ? records - kTextsToJudgeRepeats : 0;
-        const std::size_t bytesSoFar = column.texts.BytesOf(0, column.texts.Count());
-        column.texts.Reserve(toCome, bytesSoFar / kTextsToJudgeRepeats * toCome * 9 / 8);
-    }
-    column.cells.push_back(column.repeatsSearched ? column.texts.NumberOf(bytes)
-                                                  : column.texts.Add(bytes));
-}
-
-void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {
-    columns_[key].cells.push_back(number ? *number + 1 : 0);
-}
-
-void TSortKeys::RankTexts() {
-    for (TColumn& column : columns_) {
-        if (column.kind != TKind::Text || column.ranked) continue;
-        const TLargeVector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
-        column.texts.Clear();
-        for (std::uint64_t& cell : column.cells) cell = rankOfText[cell];
-        column.ranked = true;
-    }
-}
-
-int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
-                              int firstKey) const {
-    for (std::size_t key = firstKey; key < columns_.size(); ++key) {
-        const std::uint64_t a = columns_[key].cells[left];
-        const std::uint64_t b = columns_[key].cells[right];
-        if (a != b) return (a < b) == (orders[key] == Qt::AscendingOrder) ? -1 : 1;
-    }
-    return 0;
-}
-
-bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
-                                std::vector<int>& order) {
-    TLargeVector<std::uint64_t>& cells = columns_.front().cells;
+// TSortKeys::OrderByFirstKey on the stored cells of the first key.
+template <typename TCells>
+bool OrderByCells(TCells& cells, std::span<const int> recordOfRow, bool descending,
+                  std::vector<int>& order) {
     const auto [lowestCell, highestCell] = std::minmax_element(cells.begin(), cells.end());
     const std::uint64_t lowest = *lowestCell;
     const std::uint64_t highest = *highestCell;
@@ -98,43 +43,115 @@ bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descendin
     if (leadBits + rowBits > 64) return false;
     const std::uint64_t rowMask = (std::uint64_t{1} << rowBits) - 1;
     const int sortedBits = (leadBits + rowBits - 1) / 8 * 8;
-    // In table order a row is its record: each cell becomes its row's word, and the words are
-    // sorted in the cells' place.
-    const bool inCells = recordOfRow.empty();
+    // In table order a row is its record: cells of 8 bytes each become their row's word, and
+    // the words are sorted in the cells' place.
+    constexpr bool kWordCells = std::is_same_v<typename TCells::value_type, std::uint64_t>;
+    const bool inCells = kWordCells && recordOfRow.empty();
     TLargeVector<std::uint64_t> words(inCells ? 0 : static_cast<std::size_t>(rows));
-    TLargeVector<std::uint64_t>& sorted = inCells ? cells : words;
+    TLargeVector<std::uint64_t>* sorted = &words;
+    if constexpr (kWordCells) {
+        if (inCells) sorted = &cells;
+    }
     for (int row = 0; row < rows; ++row) {
-        sorted[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
+        (*sorted)[row] = leadOf(row) << rowBits | static_cast<std::uint64_t>(row);
     }
     // Words are distinct: their order is the only one.
-    SortByNumberBytes(sorted.data(), sorted.data() + sorted.size(), sortedBits,
+    SortByNumberBytes(sorted->data(), sorted->data() + sorted->size(), sortedBits,
                       [](std::uint64_t word) { return word; });
     for (int place = 0; place < rows; ++place) {
-        order[place] = static_cast<int>(sorted[place] & rowMask);
+        order[place] = static_cast<int>((*sorted)[place] & rowMask);
     }
-    if (!inCells) return true;
-    // Each word back to its row's place, and the cell made from it again.
-    for (std::size_t place = 0; place < cells.size(); ++place) {
-        while ((cells[place] & rowMask) != place) {
-            std::swap(cells[place], cells[cells[place] & rowMask]);
+    if constexpr (kWordCells) {
+        if (!inCells) return true;
+        // Each word back to its row's place, and the cell made from it again.
+        for (std::size_t place = 0; place < cells.size(); ++place) {
+            while ((cells[place] & rowMask) != place) {
+                std::swap(cells[place], cells[cells[place] & rowMask]);
+            }
         }
-    }
-    for (std::uint64_t& cell : cells) {
-        const std::uint64_t lead = cell >> rowBits;
-        cell = descending ? highest - lead : lead + lowest;
+        for (std::uint64_t& cell : cells) {
+            const std::uint64_t lead = cell >> rowBits;
+            cell = descending ? highest - lead : lead + lowest;
+        }
     }
     return true;
 }
 
-void TSortKeys::SortedOrder(std::span<const int> recordOfRow,
+}  // namespace
+
+TSortKeys::TSortKeys(int records, const std::vector<TKind>& kinds) : records_(records) {
+    for (const TKind kind : kinds) columns_.push_back(TColumn{kind, {}, {}, true, false});
+    Clear();
+}
+
+void TSortKeys::Clear() {
+    for (TColumn& column : columns_) {
+        column.cells.Clear(static_cast<std::size_t>(std::max(records_, 0)));
+        column.texts.Clear();
+        column.repeatsSearched = true;
+        column.ranked = false;
+    }
+}
+
+void TSortKeys::AppendText(int key, std::string_view bytes) {
+    TColumn& column = columns_[key];
+    if (column.cells.Size() == kTextsToJudgeRepeats &&
+        4 * column.texts.Count() > 3 * kTextsToJudgeRepeats) {
+        column.repeatsSearched = false;
+        // The texts to come will be about as long as those so far.
+        const auto records = static_cast<std::size_t>(std::max(records_, 0));
+        const std::size_t toCome =
+            records > kTextsToJudgeRepeats ? records - kTextsToJudgeRepeats : 0;
+        const std::size_t bytesSoFar = column.texts.BytesOf(0, column.texts.Count());
+        column.texts.Reserve(toCome, bytesSoFar / kTextsToJudgeRepeats * toCome * 9 / 8);
+    }
+    column.cells.Append(column.repeatsSearched ? column.texts.NumberOf(bytes)
+                                               : column.texts.Add(bytes));
+}
+
+void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {
+    columns_[key].cells.Append(number ? *number + 1 : 0);
+}
+
+void TSortKeys::RankTexts() {
+    for (TColumn& column : columns_) {
+        if (column.kind != TKind::Text || column.ranked) continue;
+        const TLargeVector<std::uint64_t> rankOfText = CollationRanks(std::move(column.texts));
+        column.texts.Clear();
+        column.cells.Rank(rankOfText);
+        column.ranked = true;
+    }
+}
+
+int TSortKeys::CompareRecords(int left, int right, const std::vector<Qt::SortOrder>& orders,
+                              int firstKey) const {
+    for (std::size_t key = firstKey; key < columns_.size(); ++key) {
+        const std::uint64_t a = columns_[key].cells[left];
+        const std::uint64_t b = columns_[key].cells[right];
+        if (a != b) return (a < b) == (orders[key] == Qt::AscendingOrder) ? -1 : 1;
+    }
+    return 0;
+}
+
+bool TSortKeys::OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
+                                std::vector<int>& order) {
+    return columns_.front().cells.Visit(
+        [&](auto& cells) { return OrderByCells(cells, recordOfRow, descending, order); });
+}
+
+std::size_t TSortKeys::CellBytes() const {
+    std::size_t bytes = 0;
+    for (const TColumn& column : columns_) bytes += column.cells.Bytes();
+    return bytes;
+}
+
+bool TSortKeys::SortedOrder(std::span<const int> recordOfRow,
                             const std::vector<Qt::SortOrder>& orders, std::vector<int>& order) {
     RankTexts();
     const int rows = recordOfRow.empty() ? records_ : static_cast<int>(recordOfRow.size());
     const auto compare = [&](int left, int right) {
         return CompareRecords(RecordOf(recordOfRow, left), RecordOf(recordOfRow, right), orders);
     };
-    order.resize(static_cast<std::size_t>(rows));
-    std::iota(order.begin(), order.end(), 0);
     bool ascending = true;
     bool descending = true;
     for (int row = 1; row < rows && (ascending || descending); ++row) {
@@ -142,7 +159,8 @@ void TSortKeys::SortedOrder(std::span<const int> recordOfRow,
         ascending = ascending && step <= 0;
         descending = descending && step >= 0;
     }
-    if (ascending) return;
+    if (ascending) return false;
+    order.resize(static_cast<std::size_t>(rows));
     if (descending) {
         // Groups of equal keys from the last to the first, each keeping its order.
         int place = 0;
@@ -152,16 +170,17 @@ void TSortKeys::SortedOrder(std::span<const int> recordOfRow,
             for (int row = begin; row < end; ++row) order[place++] = row;
             end = begin;
         }
-        return;
+        return true;
     }
     if (!OrderByFirstKey(recordOfRow, orders.front() == Qt::DescendingOrder, order)) {
+        std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [&](int left, int right) { return compare(left, right) < 0; });
-        return;
+        return true;
     }
     // Runs of equal first keys, each in row order, are ordered by the other keys.
     if (Keys() > 1) {
-        const TLargeVector<std::uint64_t>& firstCells = columns_.front().cells;
+        const TSortCells& firstCells = columns_.front().cells;
         const auto firstCell = [&](int place) {
             return firstCells[RecordOf(recordOfRow, order[place])];
         };
@@ -178,6 +197,7 @@ void TSortKeys::SortedOrder(std::span<const int> recordOfRow,
             begin = end;
         }
     }
+    return true;
 }
 
 }  // namespace tavisto

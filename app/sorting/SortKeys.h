@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/sorting/DistinctTexts.h"
+#include "app/sorting/SortCells.h"
 
 namespace tavisto {
 
@@ -41,8 +42,11 @@ public:
     // their order. Rows already in order, or in exactly the opposite order, cost one pass.
     // Requires: every column filled.
     // The order is made in order, whose capacity is kept: a buffer used again by every sort.
-    void SortedOrder(std::span<const int> recordOfRow, const std::vector<Qt::SortOrder>& orders,
+    // False, with order untouched, when the rows are in order already: they stay as they are.
+    bool SortedOrder(std::span<const int> recordOfRow, const std::vector<Qt::SortOrder>& orders,
                      std::vector<int>& order);
+    // Memory held by the keys' cells.
+    std::size_t CellBytes() const;
 
 private:
     struct TColumn {
@@ -50,7 +54,7 @@ private:
         // Every record's cell: a number plus one (0 for none), or the number of a text (of a
         // distinct one while repeats are searched for); once the texts are ranked, the text's
         // place in German order.
-        TLargeVector<std::uint64_t> cells;
+        TSortCells cells;
         // Text columns until ranked.
         TDistinctTexts texts;
         bool repeatsSearched = true;
@@ -63,9 +67,9 @@ private:
     // Puts the rows in order by the first key alone, rows with equal keys in their order: by
     // counting when the key takes fewer values than there are rows (texts' ranks), else by
     // sorting one word per row, the key (offset so that the order asked for is ascending)
-    // above the row's number; in table order the words are sorted where the cells are, which
-    // are made again from them after. False, with order as it was, when key and number do not
-    // fit in 64 bits. Requires: order has one entry per row.
+    // above the row's number; in table order the words are sorted where cells of 8 bytes are,
+    // which are made again from them after. False, with order as it was, when key and number do
+    // not fit in 64 bits. Requires: order has one entry per row.
     bool OrderByFirstKey(std::span<const int> recordOfRow, bool descending,
                          std::vector<int>& order);
     // Compares two records by the keys from firstKey on.

@@ -102,5 +102,17 @@ TEST(LargeBlockAllocator, AListGrowingPastAHugePageKeepsItsValues) {
     EXPECT_EQ(copy.back(), 999u * 3);
 }
 
+// Faulting memory in gives it nothing of its own: what its pages held stays, and so do the bytes
+// before and after the whole pages.
+TEST(FaultIn, KeepsWhatTheMemoryHolds) {
+    const std::size_t size = 5 * 4096 + 123;
+    std::vector<std::byte> written(size);
+    Stamp(written.data(), size, 7);
+    FaultIn(written.data() + 1001, size - 2002);
+    std::vector<std::byte> expected(size);
+    Stamp(expected.data(), size, 7);
+    EXPECT_EQ(written, expected);
+}
+
 }  // namespace
 }  // namespace tavisto

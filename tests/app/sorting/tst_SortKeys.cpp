@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <set>
 #include <span>
@@ -20,10 +21,15 @@ namespace {
 
 using TKind = TSortKeys::TKind;
 
+// The rows in sorted order; records is the number of rows when recordOfRow is empty.
 std::vector<int> OrderOf(TSortKeys& keys, std::span<const int> recordOfRow,
-                         const std::vector<Qt::SortOrder>& orders) {
+                         const std::vector<Qt::SortOrder>& orders, int records = 0) {
     std::vector<int> order;
-    keys.SortedOrder(recordOfRow, orders, order);
+    if (!keys.SortedOrder(recordOfRow, orders, order)) {
+        // Rows already in order stay where they are.
+        order.resize(recordOfRow.empty() ? static_cast<std::size_t>(records) : recordOfRow.size());
+        std::iota(order.begin(), order.end(), 0);
+    }
     return order;
 }
 
@@ -60,6 +66,8 @@ private Q_SLOTS:
     void manyDistinctTextsOrderAsTheCollationComparesThem();
     void textsThatPartLateOrderAsTheCollationComparesThem();
     void repeatsOfAColumnOfDistinctTextsRankEqual();
+    void rowsInOrderAlreadyLeaveTheOrderAlone();
+    void cellsTakeTheBytesTheirValuesNeed();
 };
 
 // "ä" with "a" and "ß" with "ss" (each right after the plain letters), case ignored, in UTF-8
@@ -178,7 +186,7 @@ void TestSortKeys::numbersOrderAsAStableSortOrdersThem() {
                 std::vector<int> expected(test.records);
                 std::iota(expected.begin(), expected.end(), 0);
                 std::stable_sort(expected.begin(), expected.end(), before);
-                QVERIFY2(OrderOf(keys, recordOfRow, orders) == expected, test.name);
+                QVERIFY2(OrderOf(keys, recordOfRow, orders, test.records) == expected, test.name);
             }
         }
     }
@@ -204,7 +212,7 @@ void TestSortKeys::manyDistinctTextsOrderAsTheCollationComparesThem() {
     QVERIFY(std::set<std::string>(texts.begin(), texts.end()).size() > 30'000);
     std::vector<int> recordOfRow(records);
     std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
-    QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}),
+    QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}, records),
              ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 
@@ -271,8 +279,73 @@ void TestSortKeys::repeatsOfAColumnOfDistinctTextsRankEqual() {
     for (const std::string& text : texts) keys.AppendText(0, text);
     std::vector<int> recordOfRow(records);
     std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
-    QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}),
+    QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}, records),
              ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
+}
+
+// Rows in order already are left where they are: the order buffer is not touched, so a sort
+// that moves nothing costs no list of the rows.
+void TestSortKeys::rowsInOrderAlreadyLeaveTheOrderAlone() {
+    TSortKeys keys(5, {TKind::Number});
+    for (const int number : {1, 2, 2, 5, 9}) keys.AppendNumber(0, number);
+    std::vector<int> order{7, 7};
+    QVERIFY(!keys.SortedOrder({}, {Qt::AscendingOrder}, order));
+    QCOMPARE(order, (std::vector<int>{7, 7}));
+    QVERIFY(keys.SortedOrder({}, {Qt::DescendingOrder}, order));
+    QCOMPARE(order, (std::vector<int>{4, 3, 1, 2, 0}));
+    const std::vector<int> reversed{4, 3, 2, 1, 0};
+    QVERIFY(!keys.SortedOrder(reversed, {Qt::DescendingOrder}, order));
+    QCOMPARE(order, (std::vector<int>{4, 3, 1, 2, 0}));
+}
+
+// A column of a few names keeps a byte per record, one of dates four (their seconds lie close
+// together, far from 0); numbers that come later far below or above the first ones widen the
+// cells, and the rows order as a plain stable sort orders them, with none first.
+void TestSortKeys::cellsTakeTheBytesTheirValuesNeed() {
+    const int records = 5000;
+    std::mt19937_64 random(20261215);
+    TSortKeys names(records, {TKind::Text});
+    for (int record = 0; record < records; ++record) {
+        names.AppendText(0, "Benutzer " + std::to_string(random() % 12));
+    }
+    QCOMPARE(names.CellBytes(), static_cast<std::size_t>(records));
+
+    const std::uint64_t firstSecond = 63'300'000'000;
+    const auto orderOf = [&](const std::vector<std::optional<std::uint64_t>>& numbers,
+                             std::size_t cellBytes) {
+        TSortKeys dates(records, {TKind::Number});
+        for (const auto& number : numbers) dates.AppendNumber(0, number);
+        QCOMPARE(dates.CellBytes(), cellBytes);
+        const auto key = [](const std::optional<std::uint64_t>& number) {
+            return number ? *number + 1 : 0;
+        };
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            std::vector<int> expected(records);
+            std::iota(expected.begin(), expected.end(), 0);
+            std::stable_sort(expected.begin(), expected.end(), [&](int left, int right) {
+                return order == Qt::AscendingOrder ? key(numbers[left]) < key(numbers[right])
+                                                   : key(numbers[left]) > key(numbers[right]);
+            });
+            QCOMPARE(OrderOf(dates, {}, {order}, records), expected);
+        }
+    };
+    std::vector<std::optional<std::uint64_t>> numbers;
+    for (int record = 0; record < records; ++record) {
+        if (random() % 50 == 0) {
+            numbers.push_back(std::nullopt);
+        } else {
+            numbers.push_back(firstSecond + random() % 40'000'000);
+        }
+    }
+    orderOf(numbers, 4 * static_cast<std::size_t>(records));
+    // Beyond what four bytes hold together with the others, before and after them.
+    numbers[records / 2] = firstSecond - (std::uint64_t{1} << 33);
+    orderOf(numbers, 8 * static_cast<std::size_t>(records));
+    numbers[records / 2] = firstSecond + (std::uint64_t{1} << 33);
+    orderOf(numbers, 8 * static_cast<std::size_t>(records));
+    // Below what the four bytes held, yet close enough to the others for four bytes.
+    numbers[records / 2] = firstSecond - 3'000'000'000;
+    orderOf(numbers, 4 * static_cast<std::size_t>(records));
 }
 QTEST_APPLESS_MAIN(TestSortKeys)
 #include "tst_SortKeys.moc"
