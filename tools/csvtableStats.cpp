@@ -33,17 +33,25 @@ public:
     explicit TextNumbers(KeyColumn& column) : column_(column) {}
     // The number of text, which is new when the text is.
     std::uint32_t Number(std::string_view text) {
-        const auto [found, added] =
-            numbers_.try_emplace(std::string(text), static_cast<std::uint32_t>(numbers_.size()));
-        if (added) column_.texts.push_back(found->first);
-        return found->second;
+        // Looked up as it is: a million records make no million strings.
+        if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
+        const auto number = static_cast<std::uint32_t>(numbers_.size());
+        numbers_.emplace(std::string(text), number);
+        column_.texts.emplace_back(text);
+        return number;
     }
     // Numbers the next record's text.
     void Add(std::string_view text) { column_.ids.push_back(Number(text)); }
 
 private:
     KeyColumn& column_;
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> numbers_;
 };
 
 std::size_t PeriodLength(Options::Period period) {
@@ -127,6 +135,8 @@ bool ComesBefore(const Group& a, const Group& b, bool hasPeriod) {
     return a.texts < b.texts;
 }
 
+constexpr std::size_t kMostPairsInATable = std::size_t{1} << 20;
+
 // The groups of the records that pass: each is a combination of one id of each column.
 std::vector<Group> Count(const std::vector<KeyColumn>& columns, const std::vector<bool>& passes) {
     const std::size_t records = columns.front().ids.size();
@@ -137,15 +147,33 @@ std::vector<Group> Count(const std::vector<KeyColumn>& columns, const std::vecto
     for (const KeyColumn& column : columns) {
         groupOf.clear();
         std::vector<std::vector<std::uint32_t>> next;
-        for (std::size_t record = 0; record < records; ++record) {
-            const std::uint64_t pair = std::uint64_t{group[record]} << 32 | column.ids[record];
-            const auto [found, added] =
-                groupOf.try_emplace(pair, static_cast<std::uint32_t>(next.size()));
-            if (added) {
-                next.push_back(parts[group[record]]);
-                next.back().push_back(column.ids[record]);
+        const auto groupFor = [&](std::uint32_t earlier, std::uint32_t id) {
+            next.push_back(parts[earlier]);
+            next.back().push_back(id);
+            return static_cast<std::uint32_t>(next.size() - 1);
+        };
+        // Few groups times few texts, as a log's names are, count in a table of every pair;
+        // others through the pairs they have.
+        const std::size_t pairs = parts.size() * column.texts.size();
+        if (pairs <= kMostPairsInATable) {
+            constexpr std::uint32_t kNone = ~std::uint32_t{0};
+            std::vector<std::uint32_t> groupOfPair(pairs, kNone);
+            for (std::size_t record = 0; record < records; ++record) {
+                std::uint32_t& found =
+                    groupOfPair[group[record] * column.texts.size() + column.ids[record]];
+                if (found == kNone) found = groupFor(group[record], column.ids[record]);
+                group[record] = found;
             }
-            group[record] = found->second;
+        } else {
+            for (std::size_t record = 0; record < records; ++record) {
+                const std::uint64_t pair = std::uint64_t{group[record]} << 32 | column.ids[record];
+                auto found = groupOf.find(pair);
+                if (found == groupOf.end()) {
+                    found =
+                        groupOf.emplace(pair, groupFor(group[record], column.ids[record])).first;
+                }
+                group[record] = found->second;
+            }
         }
         parts = std::move(next);
     }

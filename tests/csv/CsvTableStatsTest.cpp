@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,23 @@ TEST_F(CsvTableStats, GroupsComeByPeriodThenCountThenGermanOrder) {
               "[\"2006-02-01\",\"Zeiterfassung\",1]\n"
               "[\"2007-02-01\",\"Abrechnung\",1]\n"
               "[\"2007-02-02\",\"Abrechnung\",1]\n");
+}
+
+// Many values of two fields make more pairs than a table of them would hold: they are counted
+// through the pairs they have, with the same result.
+TEST_F(CsvTableStats, ManyValuesOfSeveralFieldsAreCountedAlike) {
+    constexpr int kEntries = 1100;
+    std::string log = "KALU;DATUM;ANWENDUNG;BENUTZER\r\n";
+    for (int entry = 0; entry < kEntries; ++entry) {
+        const std::string number = std::to_string(10000 + entry);
+        log += "k" + number + ";;App;u" + number + "\r\n";
+    }
+    log += "k10007;;App;u10007\r\n";
+    file_ = folder_.Write("many.csv", log);
+    const std::string out = Stats({"--by", "KALU,BENUTZER"});
+    EXPECT_EQ(out.substr(0, out.find('\n')), "[\"k10007\",\"u10007\",2]");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), kEntries);
+    EXPECT_NE(out.find("[\"k11099\",\"u11099\",1]\n"), std::string::npos);
 }
 
 TEST_F(CsvTableStats, AnUnknownFieldOrPeriodIsAUsageError) {
