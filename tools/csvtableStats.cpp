@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "csv/CsvConvert.h"
+#include "csv/CsvRowArena.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
 #include "db/Utf16.h"
@@ -21,9 +22,17 @@
 namespace tavisto::csvtable {
 namespace {
 
+// A number per record: a million of them are first touched in huge pages, far fewer faults.
+template <typename T>
+using PerRecord = std::vector<T, LargeBlockAllocator<T>>;
+
 // One part of the groups' key: a number per record, and the text each number stands for.
 struct KeyColumn {
-    std::vector<std::uint32_t> ids;
+    // Room for the records of table, so that a million ids are not copied as they come.
+    explicit KeyColumn(const TCsvDataSet& table) {
+        ids.reserve(static_cast<std::size_t>(std::max(table.RecordCount(), 0)));
+    }
+    PerRecord<std::uint32_t> ids;
     std::vector<std::string> texts;
 };
 
@@ -68,13 +77,13 @@ std::size_t PeriodLength(Options::Period period) {
 // The texts of field as dump prints them. A plain text field is read in one pass over the
 // engine's storage, each distinct text decoded once; other fields record by record.
 KeyColumn ReadTexts(TCsvDataSet& table, const TField& field) {
-    KeyColumn column;
+    KeyColumn column(table);
     TextNumbers numbers(column);
     const bool plainText = typeid(field) == typeid(TStringField);
     if (!plainText || !table.ReadFieldOfEveryRecord(field, [&](const char*, const void* value) {
             numbers.Add(value != nullptr ? static_cast<const char*>(value) : "");
         })) {
-        column = {};
+        column = KeyColumn(table);
         for (table.First(); !table.Eof(); table.Next()) numbers.Add(FieldText(field));
         return column;
     }
@@ -85,14 +94,15 @@ KeyColumn ReadTexts(TCsvDataSet& table, const TField& field) {
 // The periods of DATUM ("" without a date). A date-time field is read in one pass by its day;
 // another record by record.
 KeyColumn ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period period) {
-    KeyColumn column;
+    KeyColumn column(table);
     TextNumbers numbers(column);
     const std::size_t length = PeriodLength(period);
     const auto periodOf = [length](TDateTime date) {
         return FormatCsvDate(date).substr(0, length);
     };
     // Days from the start of year 1, as the buffer form counts them; -1 for no date.
-    std::vector<std::int64_t> days;
+    PerRecord<std::int64_t> days;
+    days.reserve(column.ids.capacity());
     const bool dateTime = typeid(datum) == typeid(TDateTimeField);
     if (!dateTime || !table.ReadFieldOfEveryRecord(datum, [&](const char*, const void* value) {
             double milliseconds = 0;
@@ -141,7 +151,7 @@ constexpr std::size_t kMostPairsInATable = std::size_t{1} << 20;
 std::vector<Group> Count(const std::vector<KeyColumn>& columns, const std::vector<bool>& passes) {
     const std::size_t records = columns.front().ids.size();
     std::unordered_map<std::uint64_t, std::uint32_t> groupOf;
-    std::vector<std::uint32_t> group(records, 0);
+    PerRecord<std::uint32_t> group(records, 0);
     // Each group is an earlier group (of the columns before) and an id of the next column.
     std::vector<std::vector<std::uint32_t>> parts(1);
     for (const KeyColumn& column : columns) {
