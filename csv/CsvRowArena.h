@@ -54,6 +54,11 @@ private:
     }
 };
 
+// Lists of a million entries and more (a sort's, the statistics' numbers per record) are first
+// touched as they are filled, which costs several times less in huge pages than in small ones.
+template <typename T>
+using TLargeVector = std::vector<T, LargeBlockAllocator<T>>;
+
 // The memory of a table's stored rows: large chunks handed out piece by piece, so that loading
 // a file costs no allocation per line. Pieces are never returned one by one; Clear releases
 // everything at once. Chunks grow with the table up to a few huge pages each; those of whole

@@ -22,17 +22,13 @@
 namespace tavisto::csvtable {
 namespace {
 
-// A number per record: a million of them are first touched in huge pages, far fewer faults.
-template <typename T>
-using PerRecord = std::vector<T, LargeBlockAllocator<T>>;
-
 // One part of the groups' key: a number per record, and the text each number stands for.
 struct KeyColumn {
     // Room for the records of table, so that a million ids are not copied as they come.
     explicit KeyColumn(const TCsvDataSet& table) {
         ids.reserve(static_cast<std::size_t>(std::max(table.RecordCount(), 0)));
     }
-    PerRecord<std::uint32_t> ids;
+    TLargeVector<std::uint32_t> ids;
     std::vector<std::string> texts;
 };
 
@@ -101,7 +97,7 @@ KeyColumn ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period p
         return FormatCsvDate(date).substr(0, length);
     };
     // Days from the start of year 1, as the buffer form counts them; -1 for no date.
-    PerRecord<std::int64_t> days;
+    TLargeVector<std::int64_t> days;
     days.reserve(column.ids.capacity());
     const bool dateTime = typeid(datum) == typeid(TDateTimeField);
     if (!dateTime || !table.ReadFieldOfEveryRecord(datum, [&](const char*, const void* value) {
@@ -151,7 +147,7 @@ constexpr std::size_t kMostPairsInATable = std::size_t{1} << 20;
 std::vector<Group> Count(const std::vector<KeyColumn>& columns, const std::vector<bool>& passes) {
     const std::size_t records = columns.front().ids.size();
     std::unordered_map<std::uint64_t, std::uint32_t> groupOf;
-    PerRecord<std::uint32_t> group(records, 0);
+    TLargeVector<std::uint32_t> group(records, 0);
     // Each group is an earlier group (of the columns before) and an id of the next column.
     std::vector<std::vector<std::uint32_t>> parts(1);
     for (const KeyColumn& column : columns) {

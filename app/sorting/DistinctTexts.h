@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sorting/LargeVector.h"
+#include "csv/CsvRowArena.h"
 
 namespace tavisto {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "app/sorting/LargeVector.h"
+#include "csv/CsvRowArena.h"
 
 namespace tavisto {
 

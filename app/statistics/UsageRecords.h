@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/sorting/DistinctTexts.h"
-#include "app/sorting/LargeVector.h"
+#include "csv/CsvRowArena.h"
 
 namespace tavisto {
 
