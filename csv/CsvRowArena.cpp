@@ -121,6 +121,24 @@ void CsvRowArena::AddChunk(std::size_t atLeast) {
 
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 
+std::future<void> PopulateMeanwhile(void* memory, std::size_t bytes) {
+    constexpr std::uintptr_t kSmallestPage = 4096;
+    // The system populates whole pages from a page's start; the page that memory begins in may
+    // be in use already, which populating does not disturb.
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = address / kSmallestPage * kSmallestPage;
+    const std::size_t length = bytes + (address - first);
+    if (bytes == 0) return {};
+    try {
+        // Advice only: memory that is not faulted in now is faulted in when it is written.
+        return std::async(std::launch::async, [first, length] {
+            madvise(reinterpret_cast<void*>(first), length, MADV_POPULATE_WRITE);
+        });
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 void CsvRowArena::PrepareNextChunks() {
     std::size_t reserved = reserved_;
     std::size_t ahead = chunkSize_ - next_;
@@ -138,15 +156,8 @@ void CsvRowArena::PrepareNextChunks() {
             // all, when it needs the memory itself.
             return;
         }
-        std::byte* memory = prepared_.back().get();
-        try {
-            // Advice only: memory that is not faulted in now is faulted in when it is written.
-            preparing_.push_back(std::async(std::launch::async, [memory, size] {
-                madvise(memory, size, MADV_POPULATE_WRITE);
-            }));
-        } catch (const std::system_error&) {
-            // No thread for it: the chunk is faulted in as it is written, as without preparing.
-        }
+        std::future<void> populating = PopulateMeanwhile(prepared_.back().get(), size);
+        if (populating.valid()) preparing_.push_back(std::move(populating));
         reserved += size;
         ahead += size;
     }
@@ -166,6 +177,10 @@ void CsvRowArena::SetPrepareAhead(std::size_t bytes) {
 }
 
 #else
+
+std::future<void> PopulateMeanwhile(void* /*memory*/, std::size_t /*bytes*/) {
+    return {};
+}
 
 void CsvRowArena::PrepareNextChunks() {}
 

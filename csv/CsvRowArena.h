@@ -20,6 +20,13 @@ void ReleaseLargeBlock(std::byte* block, std::size_t size) noexcept;
 // memory. Requires: no other thread writes that memory meanwhile.
 void FaultIn(void* memory, std::size_t bytes) noexcept;
 
+// Asks the system, on another thread, to fault in the pages that bytes from memory on cover
+// without touching what they hold, so that threads may write that memory meanwhile. The memory
+// must stay mapped until the future is ready; its destructor waits for that. An empty future
+// where the system cannot populate memory or no thread is to be had: then the memory is faulted
+// in as it is written.
+std::future<void> PopulateMeanwhile(void* memory, std::size_t bytes);
+
 // Allocator of the row list: capacities of a huge page or more come from large blocks, so that
 // the list of a million rows grows as cheaply as the rows themselves.
 template <typename T>

@@ -4,6 +4,7 @@
 // count; differences of case do not. Its sort keys are bytes that, compared as unsigned bytes,
 // order the texts as a German dictionary does.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,20 @@ namespace tavisto {
 
 class TGermanCollation {
 public:
+    // The ASCII characters whose key bytes are the same wherever they stand among each other,
+    // and part from those of any other of them within their own bytes (none's bytes begin
+    // another's), before what follows the last of them in a key. Texts of such characters
+    // collate as the sequences of their places compare, a text before the longer ones it
+    // begins; texts with the same places collate equal. A text that begins with such characters
+    // has their key bytes first in its key, whatever follows.
+    struct TAsciiPlaces {
+        // Each character's place among them, from 1 and the same for characters that collate
+        // equal ("a" and "A"); 0 for any other character.
+        std::array<std::uint8_t, 128> place{};
+        // The number of each character's key bytes; 0 for any other character.
+        std::array<std::uint8_t, 128> keyBytes{};
+    };
+
     // Raises std::runtime_error when the host has no German collation.
     TGermanCollation();
     ~TGermanCollation();
@@ -33,6 +48,9 @@ public:
     // where the host can make the part without the collator; none where it cannot or the text
     // holds another character before the part's end.
     std::optional<std::uint64_t> AsciiKeyPart(std::string_view text, std::size_t offset);
+
+    // The places of the characters that have them; none where the host gives no such character.
+    const TAsciiPlaces& AsciiPlaces() const;
 
     // The eight bytes of key from offset on, as KeyPart gives them.
     static std::uint64_t PartOf(std::string_view key, std::size_t offset) {

@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 #include <unicode/utypes.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -74,6 +75,48 @@ TPrimaryTable MakePrimaryTable(UCollator* collator) {
     return table;
 }
 
+// The places of the table's characters whose weights no other's begin and come after the byte
+// that follows the primary weights in a key: texts of those compare as their places do.
+TGermanCollation::TAsciiPlaces MakeAsciiPlaces(const TPrimaryTable& table, UCollator* collator) {
+    TGermanCollation::TAsciiPlaces places;
+    const auto* first = std::find_if(table.length.begin(), table.length.end(),
+                                     [](std::uint8_t length) { return length > 0; });
+    if (first == table.length.end()) return places;
+    const auto sample = static_cast<char16_t>(first - table.length.begin());
+    const std::string key = WholeKey(collator, std::u16string(1, sample));
+    if (key.size() <= *first) return places;
+    const auto afterPrimaries = static_cast<unsigned char>(key[*first]);
+    // Weights as bytes, the first above, a single byte followed by a zero one.
+    std::array<std::uint16_t, 128> aligned{};
+    std::array<bool, 128> kept{};
+    for (std::size_t c = 0; c < 128; ++c) {
+        aligned[c] = static_cast<std::uint16_t>(table.weight[c] << (table.length[c] == 1 ? 8 : 0));
+        kept[c] = table.length[c] > 0 && (aligned[c] >> 8) > afterPrimaries;
+    }
+    // A single byte that begins the weights of another: only the shorter has to go.
+    for (std::size_t a = 0; a < 128; ++a) {
+        for (std::size_t b = 0; b < 128; ++b) {
+            if (table.length[a] == 1 && table.length[b] == 2 && kept[b] &&
+                (aligned[a] >> 8) == (aligned[b] >> 8)) {
+                kept[a] = false;
+            }
+        }
+    }
+    std::vector<std::uint16_t> weights;
+    for (std::size_t c = 0; c < 128; ++c) {
+        if (kept[c]) weights.push_back(aligned[c]);
+    }
+    std::sort(weights.begin(), weights.end());
+    weights.erase(std::unique(weights.begin(), weights.end()), weights.end());
+    for (std::size_t c = 0; c < 128; ++c) {
+        if (!kept[c]) continue;
+        const auto at = std::lower_bound(weights.begin(), weights.end(), aligned[c]);
+        places.place[c] = static_cast<std::uint8_t>(at - weights.begin() + 1);
+        places.keyBytes[c] = table.length[c];
+    }
+    return places;
+}
+
 }  // namespace
 
 struct TGermanCollation::THostCollator {
@@ -85,6 +128,7 @@ struct TGermanCollation::THostCollator {
     std::vector<std::uint8_t> key = std::vector<std::uint8_t>(256);
     std::string whole;
     const TPrimaryTable* primaries = nullptr;
+    const TAsciiPlaces* places = nullptr;
     // By length n: what follows the primary weights in the key of n letters "a"; made when needed.
     std::vector<std::string> restOfLength;
 };
@@ -102,6 +146,12 @@ TGermanCollation::TGermanCollation() : host_(std::make_unique<THostCollator>()) 
     }
     static const TPrimaryTable table = MakePrimaryTable(host_->collator.get());
     host_->primaries = &table;
+    static const TAsciiPlaces places = MakeAsciiPlaces(table, host_->collator.get());
+    host_->places = &places;
+}
+
+const TGermanCollation::TAsciiPlaces& TGermanCollation::AsciiPlaces() const {
+    return *host_->places;
 }
 
 TGermanCollation::~TGermanCollation() = default;

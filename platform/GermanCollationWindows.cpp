@@ -61,6 +61,12 @@ std::uint64_t TGermanCollation::KeyPart(std::u16string_view text, std::size_t of
     return PartOf(host_->whole, offset);
 }
 
+// The system's keys are not made of weights per character that could be put together here.
+const TGermanCollation::TAsciiPlaces& TGermanCollation::AsciiPlaces() const {
+    static const TAsciiPlaces none;
+    return none;
+}
+
 std::optional<std::uint64_t> TGermanCollation::AsciiKeyPart(std::string_view /*text*/,
                                                             std::size_t /*offset*/) {
     return std::nullopt;

@@ -66,30 +66,178 @@ struct TKeyed {
     void SetSameAsBefore(bool same) { textAndSame = same ? textAndSame | kSame : Text(); }
 };
 
+using TAsciiPlaces = TGermanCollation::TAsciiPlaces;
+
+// In a lead of places: a character without a place, and every one after it.
+constexpr std::uint64_t kNoPlace = 0xFF;
+
+// The places of the eight characters of text from depth on, one a byte and the first above, 0
+// after the text's end.
+std::uint64_t PlacesAt(std::string_view text, std::size_t depth, const TAsciiPlaces& places) {
+    std::uint64_t lead = 0;
+    bool placed = true;
+    for (std::size_t at = depth; at < depth + 8; ++at) {
+        std::uint64_t place = 0;
+        if (at < text.size()) {
+            const auto c = static_cast<unsigned char>(text[at]);
+            place = c < 128 ? places.place[c] : 0;
+        }
+        placed = placed && (place != 0 || at >= text.size());
+        lead = lead << 8 | (placed ? place : kNoPlace);
+    }
+    return lead;
+}
+
+// The number of the first bytes of lead that hold places: 8 when all do.
+int PlacedBytes(std::uint64_t lead) {
+    int bytes = 0;
+    while (bytes < 8 && (lead >> (56 - 8 * bytes) & 0xFF) != kNoPlace) ++bytes;
+    return bytes;
+}
+
+// The top bytes of a lead, the others zero.
+std::uint64_t TopBytes(std::uint64_t lead, int bytes) {
+    return bytes == 0 ? 0 : lead & ~std::uint64_t{0} << (64 - 8 * bytes);
+}
+
+// The key bytes of the first chars characters of text, all with places.
+std::size_t KeyBytesOf(std::string_view text, std::size_t chars, const TAsciiPlaces& places) {
+    std::size_t bytes = 0;
+    for (std::size_t at = 0; at < chars; ++at) {
+        bytes += places.keyBytes[static_cast<unsigned char>(text[at])];
+    }
+    return bytes;
+}
+
+bool HasPlace(char c, const TAsciiPlaces& places) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < 128 && places.place[code] != 0;
+}
+
+// As many first characters of text as have places, up to most.
+std::size_t PlacedCharacters(std::string_view text, std::size_t most, const TAsciiPlaces& places) {
+    std::size_t at = 0;
+    while (at < most && at < text.size() && HasPlace(text[at], places)) ++at;
+    return at;
+}
+
+// The first characters of text that have places and whose key bytes lie within the first
+// keyBytes.
+std::size_t PlacedCharactersWithin(std::string_view text, std::size_t keyBytes,
+                                   const TAsciiPlaces& places) {
+    std::size_t chars = 0;
+    for (std::size_t bytes = 0; chars < text.size() && HasPlace(text[chars], places); ++chars) {
+        bytes += places.keyBytes[static_cast<unsigned char>(text[chars])];
+        if (bytes > keyBytes) break;
+    }
+    return chars;
+}
+
+// Sets the lead of each of run to leadOf(its text). Texts lie all over memory: those a few
+// places ahead are asked for early, so that their fetching overlaps.
+template <typename LeadOf>
+void SetLeads(std::span<TKeyed> run, const TDistinctTexts& texts, LeadOf leadOf) {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t at = 0; at < run.size(); ++at) {
+        if (at + 2 * kAhead < run.size()) texts.PrefetchStart(run[at + 2 * kAhead].Text());
+        if (at + kAhead < run.size()) texts.Prefetch(run[at + kAhead].Text());
+        run[at].SetLead(leadOf(texts.Text(run[at].Text())));
+    }
+}
+
+// Sets the leads of run, whose keys agree in their first keyBytes, to the places of their texts
+// from the first characters they share on, all with places: that many characters, 0 when their
+// key bytes would not reach beyond minKeyBytes.
+std::size_t SetLeadsAfterSharedPlaces(std::span<TKeyed> run, const TDistinctTexts& texts,
+                                      const TAsciiPlaces& places, std::size_t keyBytes,
+                                      std::size_t minKeyBytes) {
+    const std::string_view first = texts.Text(run[0].Text());
+    const std::size_t firstPlaced = PlacedCharactersWithin(first, keyBytes, places);
+    // Texts whose key bytes agree and whose characters have places have the same characters.
+    for (std::size_t shared = firstPlaced; KeyBytesOf(first, shared, places) > minKeyBytes;) {
+        std::size_t placedInAll = shared;
+        SetLeads(run, texts, [&](std::string_view text) {
+            placedInAll = PlacedCharacters(text, placedInAll, places);
+            return PlacesAt(text, shared, places);
+        });
+        if (placedInAll == shared) return shared;
+        shared = placedInAll;
+    }
+    return 0;
+}
+
+void SortByPlaces(std::span<TKeyed> keyed, TGermanCollator& collator, const TDistinctTexts& texts,
+                  std::size_t depth);
+
 // Sorts keyed by their keys, whose first depth bytes they share and whose next eight are in
-// their leads: by the leads, then each run of equal leads by the eight bytes after, until the
-// keys part or end. Only texts that share all bytes so far are collated again.
+// their leads: by the leads, then each run of equal leads by what follows, until the keys part
+// or end. A run whose texts share their first characters, all with places, goes on by the
+// places of the characters after those.
 void SortByKeys(std::span<TKeyed> keyed, TGermanCollator& collator, const TDistinctTexts& texts,
                 std::size_t depth) {
     SortByNumberBytes(keyed.data(), keyed.data() + keyed.size(), 56,
                       [](const TKeyed& element) { return element.Lead(); });
+    const TAsciiPlaces& places = collator.Places();
     for (std::size_t begin = 0; begin < keyed.size();) {
         std::size_t end = begin + 1;
         const std::uint64_t lead = keyed[begin].Lead();
         while (end < keyed.size() && keyed[end].Lead() == lead) ++end;
         keyed[begin].SetSameAsBefore(false);
+        const std::span<TKeyed> run = keyed.subspan(begin, end - begin);
         // Keys hold no zero byte before their closing one.
         const bool keysEnded = (lead & 0xFF) == 0;
         if (keysEnded) {
-            for (std::size_t same = begin + 1; same < end; ++same)
-                keyed[same].SetSameAsBefore(true);
-        } else if (end - begin > 1) {
-            for (std::size_t next = begin; next < end; ++next) {
-                keyed[next].SetLead(collator.KeyPart(texts.Text(keyed[next].Text()), depth + 8));
+            for (TKeyed& same : run.subspan(1)) same.SetSameAsBefore(true);
+        } else if (run.size() > 1) {
+            if (const std::size_t shared =
+                    SetLeadsAfterSharedPlaces(run, texts, places, depth + 8, depth)) {
+                SortByPlaces(run, collator, texts, shared);
+            } else {
+                SetLeads(run, texts,
+                         [&](std::string_view text) { return collator.KeyPart(text, depth + 8); });
+                SortByKeys(run, collator, texts, depth + 8);
             }
-            SortByKeys(keyed.subspan(begin, end - begin), collator, texts, depth + 8);
         }
         begin = end;
+    }
+}
+
+// Sorts keyed by the places of their texts' characters, whose first depth they share and whose
+// next eight are in their leads: by the leads, then each run of equal leads by the eight after,
+// until the texts part or end. Texts with a character without a place, and all that share the
+// places before it, are sorted by their keys from there on.
+void SortByPlaces(std::span<TKeyed> keyed, TGermanCollator& collator, const TDistinctTexts& texts,
+                  std::size_t depth) {
+    SortByNumberBytes(keyed.data(), keyed.data() + keyed.size(), 56,
+                      [](const TKeyed& element) { return element.Lead(); });
+    const TAsciiPlaces& places = collator.Places();
+    // From the last: a character without a place sorts after every place, so the texts that
+    // share the places before it come right before it.
+    for (std::size_t end = keyed.size(); end > 0;) {
+        const std::uint64_t lead = keyed[end - 1].Lead();
+        const int placed = PlacedBytes(lead);
+        const std::uint64_t sharedPlaces = TopBytes(lead, placed);
+        std::size_t begin = end - 1;
+        while (begin > 0 && TopBytes(keyed[begin - 1].Lead(), placed) == sharedPlaces) --begin;
+        const std::span<TKeyed> run = keyed.subspan(begin, end - begin);
+        if (placed < 8) {
+            const std::size_t keyBytes = KeyBytesOf(
+                texts.Text(run[0].Text()), depth + static_cast<std::size_t>(placed), places);
+            SetLeads(run, texts,
+                     [&](std::string_view text) { return collator.KeyPart(text, keyBytes); });
+            SortByKeys(run, collator, texts, keyBytes);
+        } else {
+            run[0].SetSameAsBefore(false);
+            // Places are never 0: a 0 is past the text's end.
+            if ((lead & 0xFF) == 0) {
+                for (TKeyed& same : run.subspan(1)) same.SetSameAsBefore(true);
+            } else if (run.size() > 1) {
+                SetLeads(run, texts,
+                         [&](std::string_view text) { return PlacesAt(text, depth + 8, places); });
+                SortByPlaces(run, collator, texts, depth + 8);
+            }
+        }
+        end = begin;
     }
 }
 

@@ -10,6 +10,7 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
     std::size_t slot = SlotOf(text, hash);
     if (slots_[slot] != 0) return NumberIn(slots_[slot]);
     const auto number = static_cast<std::uint32_t>(Count());
+    MakeRoomFor(text.size());
     bytes_.insert(bytes_.end(), text.begin(), text.end());
     starts_.push_back(bytes_.size());
     slots_[slot] = std::uint64_t{hash} << 32 | (number + 1);
@@ -19,9 +20,33 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
 
 std::uint32_t TDistinctTexts::Add(std::string_view text) {
     DropLookup();
+    MakeRoomFor(text.size());
     bytes_.insert(bytes_.end(), text.begin(), text.end());
     starts_.push_back(bytes_.size());
     return static_cast<std::uint32_t>(Count() - 1);
+}
+
+void TDistinctTexts::Reserve(std::size_t count, std::size_t bytes) {
+    StopPopulating();
+    starts_.reserve(starts_.size() + count);
+    bytes_.reserve(bytes_.size() + bytes);
+    populatingStarts_ =
+        PopulateMeanwhile(starts_.data() + starts_.size(),
+                          (starts_.capacity() - starts_.size()) * sizeof(std::size_t));
+    populatingBytes_ =
+        PopulateMeanwhile(bytes_.data() + bytes_.size(), bytes_.capacity() - bytes_.size());
+}
+
+void TDistinctTexts::MakeRoomFor(std::size_t bytes) {
+    // Growing moves the texts, and gives back the room that is being faulted in.
+    if (bytes_.capacity() - bytes_.size() < bytes || starts_.capacity() == starts_.size()) {
+        StopPopulating();
+    }
+}
+
+void TDistinctTexts::StopPopulating() {
+    populatingBytes_ = {};
+    populatingStarts_ = {};
 }
 
 void TDistinctTexts::DropLookup() {
@@ -29,6 +54,7 @@ void TDistinctTexts::DropLookup() {
 }
 
 void TDistinctTexts::Clear() {
+    StopPopulating();
     *this = TDistinctTexts();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,8 @@ public:
     // repeat. Drops the lookup (DropLookup).
     std::uint32_t Add(std::string_view text);
     // Makes room for count more texts of about bytes together, so that adding them moves none
-    // of the texts held.
-    void Reserve(std::size_t count, std::size_t bytes) {
-        starts_.reserve(starts_.size() + count);
-        bytes_.reserve(bytes_.size() + bytes);
-    }
+    // of the texts held. The room is faulted in on other threads while texts are added.
+    void Reserve(std::size_t count, std::size_t bytes);
     // Gives back the memory that finds a text's number, for a caller that from now on reads
     // texts by number only; NumberOf makes it again.
     void DropLookup();
@@ -34,6 +32,12 @@ public:
         return std::string_view(bytes_.data() + starts_[number],
                                 starts_[number + 1] - starts_[number]);
     }
+    // Asks for the text of number to be fetched into the cache, for a caller that reads it a
+    // little later; PrefetchStart asks for where it lies, a little before that.
+    void Prefetch(std::uint32_t number) const {
+        __builtin_prefetch(bytes_.data() + starts_[number]);
+    }
+    void PrefetchStart(std::uint32_t number) const { __builtin_prefetch(starts_.data() + number); }
     // Bytes of the texts first to end - 1 together.
     std::size_t BytesOf(std::uint32_t first, std::uint32_t end) const {
         return starts_[end] - starts_[first];
@@ -49,6 +53,10 @@ private:
     static std::uint32_t NumberIn(std::uint64_t slot) {
         return static_cast<std::uint32_t>(slot) - 1;
     }
+    // Waits for the room made by Reserve to be faulted in when adding bytes would move it.
+    void MakeRoomFor(std::size_t bytes);
+    // Waits until no thread faults in the room any more.
+    void StopPopulating();
     // The slot that holds text, or the empty slot where it belongs.
     std::size_t SlotOf(std::string_view text, std::uint32_t hash) const;
     void Grow();
@@ -60,6 +68,10 @@ private:
     // an empty slot. The hash spares reading the texts of other slots, and hashing them again
     // when the table grows. Empty after DropLookup.
     std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(16, 0);
+    // Faulting in the room that Reserve made; declared last, so that it is waited for before the
+    // room goes.
+    std::future<void> populatingBytes_;
+    std::future<void> populatingStarts_;
 };
 
 }  // namespace tavisto

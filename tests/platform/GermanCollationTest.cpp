@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "platform/GermanCollation.h"
 
@@ -64,6 +65,67 @@ TEST(GermanCollation, KeyPartsAreThoseOfTheWholeKey) {
             if (ascii && asciiPart) {
                 ASSERT_EQ(*asciiPart, part) << "round " << round;
             }
+        }
+    }
+}
+
+// Texts of characters with places collate as their places compare, and a text that begins with
+// such characters has their key bytes first, whatever follows: here ASCII with now and then a
+// character without a place (outside ASCII, a control character, a combining accent).
+// Texts that begin alike are many, so that their places part late or not at all.
+TEST(GermanCollation, TextsOfCharactersWithPlacesCollateAsThePlacesCompare) {
+    TGermanCollation collation;
+    const TGermanCollation::TAsciiPlaces& places = collation.AsciiPlaces();
+#ifndef _WIN32
+    // A log's Kalu texts are letters, digits, blanks and slashes: they need places to be fast.
+    for (const char c : std::string("aAzZ09 /.-")) {
+        EXPECT_NE(places.place[static_cast<unsigned char>(c)], 0) << c;
+    }
+    EXPECT_EQ(places.place['a'], places.place['A']);
+#endif
+    std::mt19937 random(20261213);
+    const std::u16string others = u"\u00e4\u00df\u0001\u0301\u4e2d";
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> ascii(0x20, 0x7E);
+    std::uniform_int_distribution<int> percent(0, 99);
+    const auto randomText = [&] {
+        std::u16string text(static_cast<std::size_t>(length(random)), u' ');
+        for (char16_t& c : text) {
+            c = percent(random) < 5
+                    ? others[static_cast<std::size_t>(percent(random)) % others.size()]
+                    : static_cast<char16_t>(ascii(random));
+        }
+        return text;
+    };
+    // The places of text up to its first character without one, and their key bytes.
+    const auto placesOf = [&](std::u16string_view text) {
+        std::basic_string<std::uint8_t> placed;
+        std::size_t keyBytes = 0;
+        for (const char16_t c : text) {
+            if (c >= 128 || places.place[c] == 0) break;
+            placed.push_back(places.place[c]);
+            keyBytes += places.keyBytes[c];
+        }
+        return std::pair(placed, keyBytes);
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const std::u16string left = randomText();
+        const std::u16string right =
+            percent(random) < 70 ? left.substr(0, static_cast<std::size_t>(length(random))) +
+                                       (percent(random) < 30 ? std::u16string() : randomText())
+                                 : randomText();
+        const std::string leftKey = KeyOf(collation, left);
+        const std::string rightKey = KeyOf(collation, right);
+        const auto [leftPlaces, leftKeyBytes] = placesOf(left);
+        const auto [rightPlaces, rightKeyBytes] = placesOf(right);
+        ASSERT_EQ(
+            leftKey.compare(0, leftKeyBytes, KeyOf(collation, left.substr(0, leftPlaces.size())), 0,
+                            leftKeyBytes),
+            0)
+            << "round " << round;
+        if (leftPlaces.size() == left.size() && rightPlaces.size() == right.size()) {
+            ASSERT_EQ(leftPlaces.compare(rightPlaces) < 0, leftKey < rightKey) << "round " << round;
+            ASSERT_EQ(leftPlaces == rightPlaces, leftKey == rightKey) << "round " << round;
         }
     }
 }

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void manyTextsAreFoundAgainAsTheTableGrows();
     void textsAreFoundAgainAfterTheLookupWasDropped();
     void addedTextsTakeNewNumbersEvenWhenTheyRepeat();
+    void textsAddedWhileTheRoomIsFaultedInStayAsTheyWere();
 };
 
 namespace {
@@ -81,6 +82,25 @@ void TestDistinctTexts::addedTextsTakeNewNumbersEvenWhenTheyRepeat() {
     QCOMPARE(texts.NumberOf("weber") % 2, std::uint32_t{0});
     QCOMPARE(texts.NumberOf("koch"), std::uint32_t{4});
     QCOMPARE(texts.Count(), std::size_t{5});
+}
+
+// The room that Reserve makes is faulted in on another thread while texts are written into it,
+// and more are added than there was room for, so that the texts move meanwhile; a second
+// reserve and a clear come while the first room may still be faulted in.
+void TestDistinctTexts::textsAddedWhileTheRoomIsFaultedInStayAsTheyWere() {
+    const std::vector<std::string> many = ManyTexts(300'000);
+    TDistinctTexts texts;
+    texts.Reserve(200'000, 200'000 * 16);
+    for (std::size_t text = 0; text < many.size(); ++text) {
+        QCOMPARE(texts.Add(many[text]), static_cast<std::uint32_t>(text));
+        if (text == 250'000) texts.Reserve(100'000, 100'000 * 20);
+    }
+    for (std::uint32_t number = 0; number < many.size(); ++number) {
+        if (texts.Text(number) != many[number]) QFAIL(qPrintable(QString::number(number)));
+    }
+    texts.Reserve(1'000'000, 16'000'000);
+    texts.Clear();
+    QCOMPARE(texts.Count(), std::size_t{0});
 }
 
 QTEST_APPLESS_MAIN(TestDistinctTexts)
