@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <future>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -145,23 +146,49 @@ void SetLeads(std::span<TKeyed> run, const TDistinctTexts& texts, LeadOf leadOf)
     }
 }
 
+// The characters of text from from on, up to most, that have the places of those of first.
+std::size_t SamePlaces(std::string_view text, std::string_view first, std::size_t from,
+                       std::size_t most, const TAsciiPlaces& places) {
+    std::size_t at = from;
+    while (at < most && at < text.size() && at < first.size() && HasPlace(text[at], places) &&
+           places.place[static_cast<unsigned char>(text[at])] ==
+               places.place[static_cast<unsigned char>(first[at])]) {
+        ++at;
+    }
+    return at - from;
+}
+
 // Sets the leads of run, whose keys agree in their first keyBytes, to the places of their texts
-// from the first characters they share on, all with places: that many characters, 0 when their
-// key bytes would not reach beyond minKeyBytes.
+// from the first characters they share on, all with places, and returns that many characters:
+// 0 when their key bytes would not reach beyond minKeyBytes. Texts that share a key's bytes share
+// their characters; those that share more (all calculations of one kind) are found from three
+// of them and checked on all, which spares a pass over the texts for every eight characters.
 std::size_t SetLeadsAfterSharedPlaces(std::span<TKeyed> run, const TDistinctTexts& texts,
                                       const TAsciiPlaces& places, std::size_t keyBytes,
                                       std::size_t minKeyBytes) {
     const std::string_view first = texts.Text(run[0].Text());
-    const std::size_t firstPlaced = PlacedCharactersWithin(first, keyBytes, places);
-    // Texts whose key bytes agree and whose characters have places have the same characters.
-    for (std::size_t shared = firstPlaced; KeyBytesOf(first, shared, places) > minKeyBytes;) {
+    std::size_t shared = PlacedCharactersWithin(first, keyBytes, places);
+    std::size_t beyond = std::numeric_limits<std::size_t>::max();
+    for (const TKeyed& sample : {run[run.size() / 2], run.back()}) {
+        beyond = std::min(
+            beyond, SamePlaces(texts.Text(sample.Text()), first, shared, first.size(), places));
+    }
+    while (KeyBytesOf(first, shared, places) > minKeyBytes) {
         std::size_t placedInAll = shared;
+        std::size_t beyondInAll = beyond;
         SetLeads(run, texts, [&](std::string_view text) {
             placedInAll = PlacedCharacters(text, placedInAll, places);
-            return PlacesAt(text, shared, places);
+            beyondInAll = SamePlaces(text, first, shared, shared + beyondInAll, places);
+            return PlacesAt(text, shared + beyond, places);
         });
-        if (placedInAll == shared) return shared;
-        shared = placedInAll;
+        if (placedInAll == shared && beyondInAll == beyond) return shared + beyond;
+        // Every text shares what all of them were found to share.
+        if (placedInAll == shared) {
+            beyond = beyondInAll;
+        } else {
+            shared = placedInAll;
+            beyond = 0;
+        }
     }
     return 0;
 }
