@@ -349,6 +349,8 @@ protected:
     bool ReadFieldValue(const TField& field, void* buffer) override;
     bool ReadFieldsOfAllRows(std::span<const TField* const> fields,
                              const TFieldValuesVisitor& visit) override;
+    // Texts that need no unquoting are handed out where the rows keep them.
+    bool ReadTextsOfAllRows(const TField& field, const TFieldTextVisitor& visit) override;
     void SetFieldData(TField& field, const void* buffer) override;
 
     void InternalAddRecord(TRecordBuffer buffer, bool append) override;

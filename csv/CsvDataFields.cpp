@@ -121,6 +121,25 @@ bool TCustomCsvDataSet::ReadFieldsOfAllRows(std::span<const TField* const> field
     return true;
 }
 
+bool TCustomCsvDataSet::ReadTextsOfAllRows(const TField& field, const TFieldTextVisitor& visit) {
+    // The event may change a row's text as it is read, which only the record buffers do.
+    if (!tableOpen_ || OnGetFieldData) return false;
+    const FieldColumn found = ColumnForField(field);
+    if (found.Column == nullptr || found.Position < 0) return false;
+    std::string owned;
+    for (std::int32_t row = 0; row < rows_.Count(); ++row) {
+        const std::string_view stored = rows_.ColumnText(row, found.Position);
+        const std::string_view text = StoredFieldText(field, stored, owned);
+        // As the value in buffer form: up to a zero byte, at most the field's size.
+        const std::string_view value =
+            TextOfFieldSize(text.substr(0, text.find('\0')), field.Size());
+        char bookmark[sizeof row];
+        std::memcpy(bookmark, &row, sizeof row);
+        visit(bookmark, value, text.data() == stored.data());
+    }
+    return true;
+}
+
 std::string_view TCustomCsvDataSet::StoredFieldText(const TField& field, std::string_view text,
                                                     std::string& owned) const {
     if (field.DataType() != ftString || !IsQuoted(text)) return text;

@@ -218,6 +218,15 @@ public:
     // with the values of all of them. False, without a call, when one of them cannot be read so.
     bool ReadFieldsOfEveryRecord(std::span<const TField* const> fields,
                                  const TFieldValuesVisitor& visit);
+    // kept: text lies where the engine keeps its records, and stays there until the table
+    // changes; any other text lives only for the call.
+    using TFieldTextVisitor =
+        std::function<void(const char* bookmark, std::string_view text, bool kept)>;
+    // As ReadFieldOfEveryRecord for a text field (ftString), with each record's value as its
+    // text, up to a zero byte as in buffer form (empty for null). A caller that reads the table
+    // without a change in between (a sort) may hold on to kept texts instead of copying them.
+    // False, without a call, where ReadFieldOfEveryRecord is, and for any other type of field.
+    bool ReadTextOfEveryRecord(const TField& field, const TFieldTextVisitor& visit);
 
     // ---- Data links
 
@@ -300,6 +309,9 @@ protected:
                                      const TFieldValuesVisitor& /*visit*/) {
         return false;
     }
+    // See ReadTextOfEveryRecord, for an engine that can hand out the texts it keeps; by default
+    // the texts come from ReadFieldsOfAllRows, none of them kept.
+    virtual bool ReadTextsOfAllRows(const TField& field, const TFieldTextVisitor& visit);
 
     // Field values in buffer form (see Field.h). ReadFieldValue returns whether there is a
     // value; buffer may be null (then only that is asked). SetFieldData with a null buffer

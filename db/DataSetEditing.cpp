@@ -250,6 +250,20 @@ bool TDataSet::ReadFieldOfEveryRecord(const TField& field, const TFieldValueVisi
         });
 }
 
+bool TDataSet::ReadTextOfEveryRecord(const TField& field, const TFieldTextVisitor& visit) {
+    if (field.DataType() != ftString || !Active() || state_ != dsBrowse) return false;
+    if (field.Calculated() || field.DataSet() != this) return false;
+    return ReadTextsOfAllRows(field, visit);
+}
+
+bool TDataSet::ReadTextsOfAllRows(const TField& field, const TFieldTextVisitor& visit) {
+    const TField* const fields[] = {&field};
+    return ReadFieldsOfAllRows(
+        fields, [&visit](const char* bookmark, std::span<const void* const> values) {
+            visit(bookmark, values[0] != nullptr ? static_cast<const char*>(values[0]) : "", false);
+        });
+}
+
 bool TDataSet::ReadFieldsOfEveryRecord(std::span<const TField* const> fields,
                                        const TFieldValuesVisitor& visit) {
     if (!Active() || state_ != dsBrowse) return false;

@@ -140,7 +140,7 @@ template <typename LeadOf>
 void SetLeads(std::span<TKeyed> run, const TDistinctTexts& texts, LeadOf leadOf) {
     constexpr std::size_t kAhead = 8;
     for (std::size_t at = 0; at < run.size(); ++at) {
-        if (at + 2 * kAhead < run.size()) texts.PrefetchStart(run[at + 2 * kAhead].Text());
+        if (at + 2 * kAhead < run.size()) texts.PrefetchWhere(run[at + 2 * kAhead].Text());
         if (at + kAhead < run.size()) texts.Prefetch(run[at + kAhead].Text());
         run[at].SetLead(leadOf(texts.Text(run[at].Text())));
     }

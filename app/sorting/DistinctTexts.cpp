@@ -1,5 +1,6 @@
 #include "app/sorting/DistinctTexts.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace tavisto {
@@ -9,10 +10,7 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
     const std::uint32_t hash = Hash(text);
     std::size_t slot = SlotOf(text, hash);
     if (slots_[slot] != 0) return NumberIn(slots_[slot]);
-    const auto number = static_cast<std::uint32_t>(Count());
-    MakeRoomFor(text.size());
-    bytes_.insert(bytes_.end(), text.begin(), text.end());
-    starts_.push_back(bytes_.size());
+    const std::uint32_t number = AddCopy(text);
     slots_[slot] = std::uint64_t{hash} << 32 | (number + 1);
     if (2 * Count() > slots_.size()) Grow();
     return number;
@@ -20,33 +18,58 @@ std::uint32_t TDistinctTexts::NumberOf(std::string_view text) {
 
 std::uint32_t TDistinctTexts::Add(std::string_view text) {
     DropLookup();
-    MakeRoomFor(text.size());
+    return AddCopy(text);
+}
+
+std::uint32_t TDistinctTexts::AddKept(std::string_view text) {
+    const auto address = reinterpret_cast<std::uintptr_t>(text.data());
+    if (text.size() >= kLongLength || address > kWhere) return Add(text);
+    DropLookup();
+    MakeRoomFor(0);
+    texts_.push_back(address | std::uint64_t{text.size()} << kLengthShift);
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+}
+
+std::uint32_t TDistinctTexts::AddCopy(std::string_view text) {
+    const bool isLong = text.size() >= kLongLength;
+    const std::size_t length = text.size();
+    MakeRoomFor(length + (isLong ? sizeof length : 0));
+    if (isLong) {
+        const auto* lengthBytes = reinterpret_cast<const char*>(&length);
+        bytes_.insert(bytes_.end(), lengthBytes, lengthBytes + sizeof length);
+    }
+    texts_.push_back(bytes_.size() | kCopied |
+                     std::min<std::uint64_t>(length, kLongLength) << kLengthShift);
     bytes_.insert(bytes_.end(), text.begin(), text.end());
-    starts_.push_back(bytes_.size());
-    return static_cast<std::uint32_t>(Count() - 1);
+    return static_cast<std::uint32_t>(texts_.size() - 1);
+}
+
+std::size_t TDistinctTexts::BytesOf(std::uint32_t first, std::uint32_t end) const {
+    std::size_t bytes = 0;
+    for (std::uint32_t number = first; number < end; ++number) bytes += Text(number).size();
+    return bytes;
 }
 
 void TDistinctTexts::Reserve(std::size_t count, std::size_t bytes) {
     StopPopulating();
-    starts_.reserve(starts_.size() + count);
+    texts_.reserve(texts_.size() + count);
     bytes_.reserve(bytes_.size() + bytes);
-    populatingStarts_ =
-        PopulateMeanwhile(starts_.data() + starts_.size(),
-                          (starts_.capacity() - starts_.size()) * sizeof(std::size_t));
+    populatingTexts_ = PopulateMeanwhile(
+        texts_.data() + texts_.size(), (texts_.capacity() - texts_.size()) * sizeof(std::uint64_t));
     populatingBytes_ =
         PopulateMeanwhile(bytes_.data() + bytes_.size(), bytes_.capacity() - bytes_.size());
 }
 
 void TDistinctTexts::MakeRoomFor(std::size_t bytes) {
     // Growing moves the texts, and gives back the room that is being faulted in.
-    if (bytes_.capacity() - bytes_.size() < bytes || starts_.capacity() == starts_.size()) {
+    if (bytes_.capacity() - bytes_.size() < bytes || texts_.capacity() == texts_.size()) {
         StopPopulating();
     }
 }
 
 void TDistinctTexts::StopPopulating() {
     populatingBytes_ = {};
-    populatingStarts_ = {};
+    populatingTexts_ = {};
 }
 
 void TDistinctTexts::DropLookup() {

@@ -52,15 +52,6 @@ std::optional<std::uint64_t> WholeSeconds(const void* value) {
     return seconds >= 0 ? static_cast<std::uint64_t>(seconds) : 0;
 }
 
-// Adds the sort key of field's value (in buffer form, null for none) for the next record.
-void AppendValue(TSortKeys& keys, int key, const void* value) {
-    if (keys.Kind(key) == TSortKeys::TKind::Number) {
-        keys.AppendNumber(key, WholeSeconds(value));
-    } else {
-        keys.AppendText(key, value != nullptr ? static_cast<const char*>(value) : "");
-    }
-}
-
 // Adds the sort key of field in the current record (none when there is no field) for the next
 // record.
 void AppendCurrent(TSortKeys& keys, int key, const TField* field) {
@@ -147,14 +138,26 @@ bool TLogGridModel::ReadSortKeysInOnePass(TDataSet& dataSet,
     for (int key = 0; key < keys.Keys(); ++key) {
         int ordinal = 0;
         bool agrees = true;
-        const bool read = dataSet.ReadFieldOfEveryRecord(
-            *fields[key], [&](const char* bookmark, const void* value) {
-                agrees = agrees && ordinal < records && rows_.AgreesWith(ordinal, bookmark);
-                if (!agrees) return;
-                rows_.SetBookmark(ordinal, bookmark);
-                AppendValue(keys, key, value);
-                ++ordinal;
-            });
+        const auto nextRecord = [&](const char* bookmark) {
+            agrees = agrees && ordinal < records && rows_.AgreesWith(ordinal, bookmark);
+            if (!agrees) return false;
+            rows_.SetBookmark(ordinal, bookmark);
+            ++ordinal;
+            return true;
+        };
+        // Texts that the table keeps are not copied: nothing changes the table while it sorts.
+        const bool read =
+            keys.Kind(key) == TSortKeys::TKind::Number
+                ? dataSet.ReadFieldOfEveryRecord(*fields[key],
+                                                 [&](const char* bookmark, const void* value) {
+                                                     if (nextRecord(bookmark))
+                                                         keys.AppendNumber(key,
+                                                                           WholeSeconds(value));
+                                                 })
+                : dataSet.ReadTextOfEveryRecord(
+                      *fields[key], [&](const char* bookmark, std::string_view text, bool kept) {
+                          if (nextRecord(bookmark)) keys.AppendText(key, text, kept);
+                      });
         if (!read || !agrees || ordinal != records) {
             keys.Clear();
             return false;

@@ -93,7 +93,7 @@ void TSortKeys::Clear() {
     }
 }
 
-void TSortKeys::AppendText(int key, std::string_view bytes) {
+void TSortKeys::AppendText(int key, std::string_view bytes, bool kept) {
     TColumn& column = columns_[key];
     if (column.cells.Size() == kTextsToJudgeRepeats &&
         4 * column.texts.Count() > 3 * kTextsToJudgeRepeats) {
@@ -102,11 +102,15 @@ void TSortKeys::AppendText(int key, std::string_view bytes) {
         const auto records = static_cast<std::size_t>(std::max(records_, 0));
         const std::size_t toCome =
             records > kTextsToJudgeRepeats ? records - kTextsToJudgeRepeats : 0;
-        const std::size_t bytesSoFar = column.texts.BytesOf(0, column.texts.Count());
+        // Kept texts, as the one-pass read hands them out, are not copied.
+        const std::size_t bytesSoFar = kept ? 0 : column.texts.BytesOf(0, column.texts.Count());
         column.texts.Reserve(toCome, bytesSoFar / kTextsToJudgeRepeats * toCome * 9 / 8);
     }
-    column.cells.Append(column.repeatsSearched ? column.texts.NumberOf(bytes)
-                                               : column.texts.Add(bytes));
+    if (column.repeatsSearched) {
+        column.cells.Append(column.texts.NumberOf(bytes));
+    } else {
+        column.cells.Append(kept ? column.texts.AddKept(bytes) : column.texts.Add(bytes));
+    }
 }
 
 void TSortKeys::AppendNumber(int key, std::optional<std::uint64_t> number) {

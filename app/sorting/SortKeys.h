@@ -29,8 +29,10 @@ public:
     int Keys() const { return static_cast<int>(columns_.size()); }
     TKind Kind(int key) const { return columns_[key].kind; }
     // Adds the next record's cell to a text column, given as the field's bytes (UTF-8 or
-    // Windows-1252, as the grid decodes them).
-    void AppendText(int key, std::string_view bytes);
+    // Windows-1252, as the grid decodes them). Bytes that are kept stay where they are,
+    // unchanged, until the texts are ranked (SortedOrder): those of a column that hardly repeats
+    // are not copied.
+    void AppendText(int key, std::string_view bytes, bool kept = false);
     // Adds the next record's cell to a number column; none orders first, as the empty text does.
     void AppendNumber(int key, std::optional<std::uint64_t> number);
     // Empties every column, for filling them again.

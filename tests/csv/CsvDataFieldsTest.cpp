@@ -509,5 +509,42 @@ TEST_F(AllTypesTable, OnePassReadIsRefusedWhereOnlyTheCursorReadsRight) {
     EXPECT_FALSE(ReadInOnePass(table_, field)) << "closed";
 }
 
+// Texts read in one pass are the values the cursor reads; those that needed no unquoting are
+// handed out where the rows keep them, and still read the same after the pass.
+TEST_F(AllTypesTable, TextsReadInOnePassAreKeptWhereTheRowsKeepThem) {
+    OpenRows({{{"S", "\"a;b\""}},
+              {{"S", "plain"}},
+              {{"S", "  abc\t"}},
+              {{"S", "abcdefghijklmnopqrstuvwxyz"}},
+              {},
+              {{"S", "\"\""}},
+              {{"S", "\"say \"\"hi\"\"\""}}});
+    const TField& field = table_.FieldByName("S");
+    std::vector<std::pair<std::string_view, bool>> texts;
+    ASSERT_TRUE(
+        table_.ReadTextOfEveryRecord(field, [&](const char*, std::string_view text, bool kept) {
+            texts.emplace_back(kept ? text : std::string_view(), kept);
+        }));
+    const std::vector<std::pair<std::string_view, bool>> expected = {
+        {"", false}, {"plain", true}, {"abc", true}, {"abcdefghijklmnopqrst", true},
+        {"", true},  {"", false},     {"", false}};
+    EXPECT_EQ(texts, expected);
+
+    std::vector<std::string> values;
+    ASSERT_TRUE(table_.ReadTextOfEveryRecord(
+        field, [&](const char*, std::string_view text, bool) { values.emplace_back(text); }));
+    std::vector<std::string> cursor;
+    for (table_.First(); !table_.Eof(); table_.Next()) cursor.push_back(field.AsString());
+    EXPECT_EQ(values, cursor);
+
+    EXPECT_FALSE(table_.ReadTextOfEveryRecord(table_.FieldByName("I"), [](const char*,
+                                                                          std::string_view, bool) {
+    })) << "not a text field";
+    table_.OnGetFieldData = [](TCustomCsvDataSet&, int, void*, const std::string&,
+                               std::string& value) { value += "!"; };
+    EXPECT_FALSE(table_.ReadTextOfEveryRecord(field, [](const char*, std::string_view, bool) {}))
+        << "the event changes texts";
+}
+
 }  // namespace
 }  // namespace tavisto

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void textsAreFoundAgainAfterTheLookupWasDropped();
     void addedTextsTakeNewNumbersEvenWhenTheyRepeat();
     void textsAddedWhileTheRoomIsFaultedInStayAsTheyWere();
+    void keptTextsAreNotCopied();
 };
 
 namespace {
@@ -101,6 +102,39 @@ void TestDistinctTexts::textsAddedWhileTheRoomIsFaultedInStayAsTheyWere() {
     texts.Reserve(1'000'000, 16'000'000);
     texts.Clear();
     QCOMPARE(texts.Count(), std::size_t{0});
+}
+
+// Kept texts are read where they lie, among copies that move as the block grows; looking up
+// finds either kind.
+void TestDistinctTexts::keptTextsAreNotCopied() {
+    const std::vector<std::string> many = ManyTexts(20'000);
+    TDistinctTexts texts;
+    for (std::size_t text = 0; text < many.size(); ++text) {
+        const std::uint32_t number =
+            text % 3 == 0 ? texts.Add(many[text]) : texts.AddKept(many[text]);
+        QCOMPARE(number, static_cast<std::uint32_t>(text));
+    }
+    std::size_t bytes = 0;
+    for (std::uint32_t number = 0; number < many.size(); ++number) {
+        const std::string_view text = texts.Text(number);
+        if (text != many[number]) QFAIL(qPrintable(QString::number(number)));
+        QCOMPARE(text.data() == many[number].data(), number % 3 != 0);
+        bytes += many[number].size();
+    }
+    QCOMPARE(texts.BytesOf(0, static_cast<std::uint32_t>(many.size())), bytes);
+    QCOMPARE(texts.NumberOf(many[4]), std::uint32_t{4});
+    QCOMPARE(texts.NumberOf(many[3]), std::uint32_t{3});
+    QCOMPARE(texts.NumberOf("new"), static_cast<std::uint32_t>(many.size()));
+
+    // Texts of 64 KiB and more, copied or to be kept, are copied whole.
+    const std::string longText(70'000, 'x');
+    const std::uint32_t copied = texts.Add(longText);
+    const std::uint32_t kept = texts.AddKept(longText);
+    for (const std::uint32_t number : {copied, kept}) {
+        QCOMPARE(texts.Text(number), std::string_view(longText));
+        QVERIFY(texts.Text(number).data() != longText.data());
+    }
+    QCOMPARE(texts.Text(0), std::string_view(many[0]));
 }
 
 QTEST_APPLESS_MAIN(TestDistinctTexts)

@@ -281,6 +281,15 @@ void TestSortKeys::repeatsOfAColumnOfDistinctTextsRankEqual() {
     std::iota(recordOfRow.begin(), recordOfRow.end(), 0);
     QCOMPARE(OrderOf(keys, {}, {Qt::AscendingOrder}, records),
              ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
+
+    // The same texts, most of them kept where they are, as the table's one-pass read hands them
+    // out, rank as the copied ones do.
+    TSortKeys kept(records, {TKind::Text});
+    for (std::size_t record = 0; record < texts.size(); ++record) {
+        kept.AppendText(0, texts[record], record % 5 != 0);
+    }
+    QCOMPARE(OrderOf(kept, {}, {Qt::AscendingOrder}, records),
+             ReferenceOrder(texts, recordOfRow, Qt::AscendingOrder));
 }
 
 // Rows in order already are left where they are: the order buffer is not touched, so a sort
