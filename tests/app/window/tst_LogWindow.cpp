@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCollator>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void wheelNotch();
     void datumSortsGridOnly();
     void benutzerSortsInGermanOrder();
+    void kaluOfManyEntriesSortsInGermanOrder();
     void clearAnsweredNoOrCancel_data();
     void clearAnsweredNoOrCancel();
     void clearAnsweredYes();
@@ -268,6 +270,39 @@ void TestLogWindow::benutzerSortsInGermanOrder() {
     for (int row = 0; row < 7; ++row) users << test::CellText(window, row, 3);
     QCOMPARE(users, QStringList(
                         {"becker", "mueller", "MUELLER", "Müller", "schäfer", "schmidt", "Weber"}));
+}
+
+// Enough nearly distinct Kalu texts for the sort to read them where the table keeps them rather
+// than copying them: calculations of one kind that part late, quoted texts (which the table
+// unquotes, so they are copied), umlauts in UTF-8 and in Windows-1252, case.
+void TestLogWindow::kaluOfManyEntriesSortsInGermanOrder() {
+    LogWindowFixture fixture;
+    const QList<QByteArray> kinds{
+        "Kalkulation ", "kalkulation ", "Auftrag ", "\"Los;", QStringLiteral("Änderung ").toUtf8(),
+        "\xC4nderung "};
+    QList<QByteArray> entries;
+    const int count = 70'000;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray& kind = kinds[(i * 7) % kinds.size()];
+        QByteArray kalu =
+            kind + QByteArray::number((i * 7919) % 100'000) + "/" + QByteArray::number(i % 97);
+        if (kind.startsWith('"')) kalu += '"';
+        entries.push_back(kalu + ";2006-02-01 10:00:00;Kalkulation;weber");
+    }
+    fixture.WriteLog(entries);
+    TformLogfile& window = fixture.Shown();
+    ClickHeader(window, 0);
+    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QString before = test::CellText(window, 0, 0);
+    for (int row = 1; row < count; ++row) {
+        const QString text = test::CellText(window, row, 0);
+        if (collator.compare(before, text) > 0) {
+            QFAIL(qPrintable(QStringLiteral("row %1: %2 after %3").arg(row).arg(text, before)));
+        }
+        before = text;
+    }
+    QCOMPARE(window.gridLog.model()->rowCount(), count);
 }
 
 void TestLogWindow::clearAnsweredNoOrCancel_data() {
