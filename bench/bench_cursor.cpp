@@ -1,10 +1,12 @@
 // On the generated 1M-entry log, reports the time per record of
 //   - walking from the first record to the last, as the grid does when it fills its rows, and
 //     reading the display text of each record's four fields;
-//   - reading one field of every record in one pass, as the grid does when it sorts.
+//   - reading one field of every record in one pass, as the grid does when it sorts: a text
+//     field by its values in buffer form (copied) and as texts where the table keeps them.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <string_view>
 
 #include "GeneratedLogs.h"
 
@@ -52,6 +54,24 @@ void BM_ReadFieldOfEveryRecord(benchmark::State& state, const char* fieldName) {
     ReportPerRecord(state, table);
 }
 
+void BM_ReadTextOfEveryRecord(benchmark::State& state, const char* fieldName) {
+    const std::string& file = bench::GeneratedLogs::Instance().Log(state.range(0));
+    TCsvDataSet table;
+    bench::ConfigureLogTable(table, file);
+    table.Open();
+    const TField& field = table.FieldByName(fieldName);
+    std::size_t keptBytes = 0;
+    for (auto _ : state) {
+        const bool read = table.ReadTextOfEveryRecord(
+            field, [&keptBytes](const char*, std::string_view text, bool kept) {
+                keptBytes += kept ? text.size() : 0;
+            });
+        if (!read) state.SkipWithError("the table refused the one-pass read");
+    }
+    benchmark::DoNotOptimize(keptBytes);
+    ReportPerRecord(state, table);
+}
+
 void BM_ReadUsageFieldsOfEveryRecord(benchmark::State& state) {
     const std::string& file = bench::GeneratedLogs::Instance().Log(state.range(0));
     TCsvDataSet table;
@@ -76,6 +96,13 @@ BENCHMARK_CAPTURE(BM_ReadFieldOfEveryRecord, DATUM, "DATUM")
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ReadFieldOfEveryRecord, BENUTZER, "BENUTZER")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_ReadFieldOfEveryRecord, KALU, "KALU")
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadTextOfEveryRecord, KALU, "KALU")
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 
