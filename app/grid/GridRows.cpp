@@ -25,7 +25,8 @@ void TGridRows::Reset(int count, int bookmarkSize) {
 
 TBookmark TGridRows::Bookmark(int ordinal) const {
     if (!read_[ordinal]) return {};
-    return bookmarks_.substr(static_cast<std::size_t>(ordinal) * bookmarkSize_, bookmarkSize_);
+    return {bookmarks_.data() + static_cast<std::size_t>(ordinal) * bookmarkSize_,
+            static_cast<std::size_t>(bookmarkSize_)};
 }
 
 int TGridRows::RowOf(int ordinal) const {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "csv/CsvRowArena.h"
 #include "db/DbTypes.h"
 
 namespace tavisto {
@@ -68,7 +68,9 @@ public:
 private:
     int count_ = 0;
     int bookmarkSize_ = 0;
-    std::string bookmarks_;
+    // In huge pages: the list of a million bookmarks is made at every open, before the first
+    // rows are painted.
+    TLargeVector<char> bookmarks_;
     std::vector<bool> read_;
     // Ordinal per grid row while listed_; empty while the rows are every record in table order.
     std::vector<std::int32_t> order_;
