@@ -247,7 +247,10 @@ void SortByPlaces(std::span<TKeyed> keyed, TGermanCollator& collator, const TDis
         std::size_t begin = end - 1;
         while (begin > 0 && TopBytes(keyed[begin - 1].Lead(), placed) == sharedPlaces) --begin;
         const std::span<TKeyed> run = keyed.subspan(begin, end - begin);
-        if (placed < 8) {
+        if (run.size() == 1) {
+            // A text alone is in order, and its key differs from the one before: no key needed.
+            run[0].SetSameAsBefore(false);
+        } else if (placed < 8) {
             const std::size_t keyBytes = KeyBytesOf(
                 texts.Text(run[0].Text()), depth + static_cast<std::size_t>(placed), places);
             SetLeads(run, texts,
@@ -258,7 +261,7 @@ void SortByPlaces(std::span<TKeyed> keyed, TGermanCollator& collator, const TDis
             // Places are never 0: a 0 is past the text's end.
             if ((lead & 0xFF) == 0) {
                 for (TKeyed& same : run.subspan(1)) same.SetSameAsBefore(true);
-            } else if (run.size() > 1) {
+            } else {
                 SetLeads(run, texts,
                          [&](std::string_view text) { return PlacesAt(text, depth + 8, places); });
                 SortByPlaces(run, collator, texts, depth + 8);
