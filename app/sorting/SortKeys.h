@@ -22,7 +22,9 @@ namespace tavisto {
 class TSortKeys {
 public:
     enum class TKind { Text, Number };
-    static constexpr std::size_t kTextsToJudgeRepeats = 1 << 16;
+    // Enough to tell a column of names from one of numbers; each text judged is copied into
+    // fresh memory, which is most of what judging costs.
+    static constexpr std::size_t kTextsToJudgeRepeats = 1 << 14;
 
     TSortKeys(int records, const std::vector<TKind>& kinds);
 
