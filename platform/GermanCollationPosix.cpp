@@ -1,5 +1,6 @@
 // On POSIX hosts the German collation is ICU's.
 
+#include <dlfcn.h>
 #include <unicode/ucol.h>
 #include <unicode/utypes.h>
 
@@ -18,6 +19,48 @@ namespace tavisto {
 
 namespace {
 
+// The name ICU's header gives a call: its own with the library's version appended.
+#define TAVISTO_ICU_NAME_OF(call) #call
+#define TAVISTO_ICU_NAME(call) TAVISTO_ICU_NAME_OF(call)
+
+// ICU is loaded when the first text is collated, not when the program starts: loading it costs
+// a command-line program about 4 ms, more than the rest of its start, and most commands never
+// collate. It stays loaded.
+struct TIcuCalls {
+    decltype(&ucol_open) open = nullptr;
+    decltype(&ucol_close) close = nullptr;
+    decltype(&ucol_setAttribute) setAttribute = nullptr;
+    decltype(&ucol_getSortKey) getSortKey = nullptr;
+    decltype(&u_errorName) errorName = nullptr;
+};
+
+TIcuCalls LoadIcu() {
+    void* library = dlopen(TAVISTO_ICU_I18N_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        throw std::runtime_error(std::string("No German collation to sort by: ") + dlerror());
+    }
+    TIcuCalls calls;
+    const auto find = [library](auto& call, const char* name) {
+        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
+        if (call == nullptr) {
+            throw std::runtime_error(std::string("No German collation to sort by: ") + name +
+                                     " is not in " TAVISTO_ICU_I18N_LIBRARY);
+        }
+    };
+    find(calls.open, TAVISTO_ICU_NAME(ucol_open));
+    find(calls.close, TAVISTO_ICU_NAME(ucol_close));
+    find(calls.setAttribute, TAVISTO_ICU_NAME(ucol_setAttribute));
+    find(calls.getSortKey, TAVISTO_ICU_NAME(ucol_getSortKey));
+    find(calls.errorName, TAVISTO_ICU_NAME(u_errorName));
+    return calls;
+}
+
+// Raises when ICU cannot be loaded; the next call tries again.
+const TIcuCalls& Icu() {
+    static const TIcuCalls calls = LoadIcu();
+    return calls;
+}
+
 // The primary weights of the ASCII characters whose keys, alone and next to any other of them,
 // are just their primary weights put together (no contraction, no compression), followed by
 // what follows those of as many letters "a": the key of a text of such characters needs the
@@ -34,10 +77,10 @@ std::string WholeKey(UCollator* collator, std::u16string_view text) {
     std::vector<std::uint8_t> key(64);
     const auto* source = reinterpret_cast<const UChar*>(text.data());
     const auto length = static_cast<std::int32_t>(text.size());
-    std::int32_t needed = ucol_getSortKey(collator, source, length, key.data(), 64);
+    std::int32_t needed = Icu().getSortKey(collator, source, length, key.data(), 64);
     if (needed > 64) {
         key.resize(static_cast<std::size_t>(needed));
-        needed = ucol_getSortKey(collator, source, length, key.data(), needed);
+        needed = Icu().getSortKey(collator, source, length, key.data(), needed);
     }
     return needed <= 0 ? std::string() : std::string(key.begin(), key.begin() + needed);
 }
@@ -121,7 +164,7 @@ TGermanCollation::TAsciiPlaces MakeAsciiPlaces(const TPrimaryTable& table, UColl
 
 struct TGermanCollation::THostCollator {
     struct Close {
-        void operator()(UCollator* collator) const { ucol_close(collator); }
+        void operator()(UCollator* collator) const { Icu().close(collator); }
     };
     std::unique_ptr<UCollator, Close> collator;
     // Used again for every text.
@@ -135,14 +178,15 @@ struct TGermanCollation::THostCollator {
 
 TGermanCollation::TGermanCollation() : host_(std::make_unique<THostCollator>()) {
     UErrorCode status = U_ZERO_ERROR;
-    host_->collator.reset(ucol_open("de_DE", &status));
+    const TIcuCalls& icu = Icu();
+    host_->collator.reset(icu.open("de_DE", &status));
     if (U_SUCCESS(status)) {
-        ucol_setAttribute(host_->collator.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(host_->collator.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        icu.setAttribute(host_->collator.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        icu.setAttribute(host_->collator.get(), UCOL_STRENGTH, UCOL_SECONDARY, &status);
     }
     if (U_FAILURE(status)) {
         throw std::runtime_error(std::string("No German collation to sort by: ") +
-                                 u_errorName(status));
+                                 icu.errorName(status));
     }
     static const TPrimaryTable table = MakePrimaryTable(host_->collator.get());
     host_->primaries = &table;
@@ -163,7 +207,7 @@ void TGermanCollation::AppendKey(std::u16string_view text, std::string& keys) {
     std::vector<std::uint8_t>& key = host_->key;
     for (;;) {
         const std::int32_t needed =
-            ucol_getSortKey(host_->collator.get(), source, length, key.data(),
+            Icu().getSortKey(host_->collator.get(), source, length, key.data(),
                             static_cast<std::int32_t>(key.size()));
         if (needed <= 0) throw std::runtime_error("A text has no sort key");
         if (static_cast<std::size_t>(needed) <= key.size()) {
