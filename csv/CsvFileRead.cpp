@@ -46,7 +46,7 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
     // Whatever way the read ends, no memory is made ready for rows that will not come.
     struct PreparingAhead {
         TCsvRows& rows;
-        ~PreparingAhead() { rows.SetPrepareAhead(0); }
+        ~PreparingAhead() { rows.SetPrepareAhead(0, 0); }
     } preparingAhead{rows};
     int rowIndex = firstRowIndex;
     if (settings.EnquoteBackslash) {
@@ -88,17 +88,25 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
     };
     // Fresh memory costs as much as cutting the lines: the memory the rest of the file will
     // take, judged by what the lines of this read took so far, is faulted in on another thread
-    // meanwhile. A read that goes on from the middle of the file counts from there.
+    // meanwhile. A read that goes on from the middle of the file counts from there. Rows are
+    // taken to be 32 bytes at least, so that short first lines do not make room for more rows
+    // than a file of long ones holds.
+    constexpr double kShortestRowBytes = 32;
     const double fileBytes = static_cast<double>(FileStampOf(reader.FileName()).Size);
     const double startBytes = static_cast<double>(reader.Position());
-    const double heldBefore = static_cast<double>(rows.BytesHeld());
+    const double storedBefore = static_cast<double>(rows.BytesOfRows());
+    const int rowsBefore = rows.Count();
     double bytesRead = 0;
     for (std::string_view block = reader.ReadBlock(); !block.empty(); block = reader.ReadBlock()) {
         scanner.Feed(block, addRow);
         bytesRead += static_cast<double>(block.size());
         const double bytesLeft = std::max(fileBytes - startBytes - bytesRead, 0.0);
-        const double heldByRead = std::max(static_cast<double>(rows.BytesHeld()) - heldBefore, 0.0);
-        rows.SetPrepareAhead(static_cast<std::size_t>(bytesLeft * heldByRead / bytesRead));
+        const double storedByRead = static_cast<double>(rows.BytesOfRows()) - storedBefore;
+        const double rowsRead = static_cast<double>(rows.Count() - rowsBefore);
+        const double rowsToCome = std::min(bytesLeft * rowsRead / bytesRead,
+                                           bytesLeft / kShortestRowBytes);
+        rows.SetPrepareAhead(static_cast<std::size_t>(bytesLeft * storedByRead / bytesRead),
+                             static_cast<std::size_t>(rowsToCome));
     }
     const bool insideLine = scanner.InsideLine();
     scanner.Finish(addRow);

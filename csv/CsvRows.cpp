@@ -102,7 +102,24 @@ CsvRowArena::Ref TCsvRows::StoreCopy(const std::byte* block) {
                    view.ColumnCount);
 }
 
+void TCsvRows::SetPrepareAhead(std::size_t bytes, std::size_t rows) {
+    arena_.SetPrepareAhead(bytes);
+    if (rows == 0) {
+        StopPreparingList();
+        return;
+    }
+    // A list that grows a row at a time is copied at every doubling, and its fresh memory
+    // is faulted in by the thread that loads: room for all the rows to come is made at once.
+    const std::size_t wanted = rows_.size() + rows;
+    if (rows_.capacity() >= wanted) return;
+    StopPreparingList();
+    // An eighth more, left untouched unless it is needed: the guess may be a little short.
+    rows_.reserve(wanted + wanted / 8);
+    preparingList_ = PopulateMeanwhile(rows_.data() + rows_.size(), rows * sizeof(rows_[0]));
+}
+
 void TCsvRows::Place(std::size_t entry, CsvRowArena::Ref ref, int rowIndex) {
+    if (rows_.size() == rows_.capacity()) StopPreparingList();
     if (entry != rows_.size() || rowIndex != Count()) KeepRowIndexes();
     if (rowIndexesKept_) {
         rowIndexes_.insert(rowIndexes_.begin() + static_cast<std::ptrdiff_t>(entry), rowIndex);
@@ -275,6 +292,7 @@ void TCsvRows::DeleteRow(int index) {
 }
 
 void TCsvRows::ClearRows() {
+    StopPreparingList();
     rows_ = {};
     rowIndexes_ = {};
     rowIndexesKept_ = false;

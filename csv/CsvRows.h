@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <future>
 #include <vector>
 
 #include "csv/CsvRow.h"
@@ -99,9 +100,10 @@ public:
 
     // Removes every row and releases their memory.
     void ClearRows();
-    // Memory for about bytes of rows to come is made ready ahead on another thread
-    // (CsvRowArena::SetPrepareAhead), for loading many rows at once; 0 for none.
-    void SetPrepareAhead(std::size_t bytes) { arena_.SetPrepareAhead(bytes); }
+    // Memory for about bytes of rows to come, and the list's room for about rows more, is made
+    // ready ahead on another thread (CsvRowArena::SetPrepareAhead), for loading many rows at
+    // once; 0 and 0 for none, which also waits for that work.
+    void SetPrepareAhead(std::size_t bytes, std::size_t rows);
     // Takes the rows of other, which is left without rows; this list's settings stay. Requires:
     // this list holds no rows, and other's rows were cut with this list's separator.
     void TakeRowsOf(TCsvRows& other);
@@ -127,6 +129,8 @@ public:
 
     // Memory held for the rows: the arena's chunks and the list's entries.
     std::size_t BytesHeld() const;
+    // Of that, the bytes the stored rows take.
+    std::size_t BytesOfRows() const { return arena_.BytesUsed(); }
 
 private:
     // The cut that gives the starts of stored rows that keep none.
@@ -155,8 +159,14 @@ private:
 
     const CsvStoredRow& RowAt(int index) const;
 
+    // Waits until no thread faults in the list's room any more: before the list moves.
+    void StopPreparingList() { preparingList_ = {}; }
+
     CsvRowArena arena_;
     std::vector<CsvRowArena::Ref, LargeBlockAllocator<CsvRowArena::Ref>> rows_;
+    // Faulting in the list's room made ahead; declared after the list, so that it is waited
+    // for before the list goes.
+    std::future<void> preparingList_;
     // Entries before first_ belong to deleted rows; they go once they are half the list.
     std::size_t first_ = 0;
     // Set by the first row stored into an empty list.

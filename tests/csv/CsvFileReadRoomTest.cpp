@@ -1,0 +1,40 @@
+// The room a read makes ahead for the rows to come, judged by the lines read so far.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CsvDataTestSupport.h"
+#include "csv/CsvFileRead.h"
+#include "csv/CsvStream.h"
+
+namespace tavisto {
+namespace {
+
+// A file that begins with 8 KB of one-character lines and goes on with long ones would, judged
+// by its first block, hold more rows than bytes: the list's room for them would take half again
+// as much as the file. Rows count as 32 bytes at least, and every row read is there all the same.
+TEST(ReadRoom, ShortFirstLinesMakeNoRoomForMoreRowsThanTheFileCanHold) {
+    csvtest::TempFolder folder;
+    std::string bytes;
+    while (bytes.size() < TCsvStream::kBlockSize) bytes += "1\r\n";
+    const int shortLines = static_cast<int>(bytes.size() / 3);
+    const std::string longLine(9999, 'x');
+    constexpr int kLongLines = 1000;
+    for (int i = 0; i < kLongLines; ++i) bytes += longLine + ";" + std::to_string(i) + "\r\n";
+    const std::string file = folder.Write("short-then-long.csv", bytes);
+
+    TCsvRows rows;
+    rows.SetSeparator(';');
+    TCsvStream reader(file, TCsvStream::Mode::Read);
+    TCsvSkippedLines skipped;
+    ReadCsvRows(reader, rows, TCsvReadSettings{';', false, false, false}, 1, skipped);
+
+    ASSERT_EQ(rows.Count(), shortLines + kLongLines);
+    EXPECT_EQ(rows.ColumnText(shortLines + kLongLines - 1, 1), std::to_string(kLongLines - 1));
+    // Besides the rows: the list and at most the unused end of the last chunk (4 MB).
+    EXPECT_LT(rows.BytesHeld() - rows.BytesOfRows(), (std::size_t{4} << 20) + bytes.size() / 4);
+}
+
+}  // namespace
+}  // namespace tavisto
