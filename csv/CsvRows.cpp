@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -113,8 +114,13 @@ void TCsvRows::SetPrepareAhead(std::size_t bytes, std::size_t rows) {
     const std::size_t wanted = rows_.size() + rows;
     if (rows_.capacity() >= wanted) return;
     StopPreparingList();
-    // An eighth more, left untouched unless it is needed: the guess may be a little short.
-    rows_.reserve(wanted + wanted / 8);
+    try {
+        // An eighth more, left untouched unless it is needed: the guess may be a little short.
+        rows_.reserve(wanted + wanted / 8);
+    } catch (const std::exception&) {
+        // Room is only a guess: without it the list grows as the rows come.
+        return;
+    }
     preparingList_ = PopulateMeanwhile(rows_.data() + rows_.size(), rows * sizeof(rows_[0]));
 }
 

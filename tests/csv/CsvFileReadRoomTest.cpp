@@ -36,5 +36,18 @@ TEST(ReadRoom, ShortFirstLinesMakeNoRoomForMoreRowsThanTheFileCanHold) {
     EXPECT_LT(rows.BytesHeld() - rows.BytesOfRows(), (std::size_t{4} << 20) + bytes.size() / 4);
 }
 
+// Room is only ever a guess: one that memory cannot hold is not made, and the rows are loaded
+// as they come.
+TEST(ReadRoom, RoomForMoreRowsThanMemoryHoldsIsNotMade) {
+    TCsvRows rows;
+    rows.SetSeparator(';');
+    rows.AddLine("a;1", 0, false);
+    EXPECT_NO_THROW(rows.SetPrepareAhead(0, std::size_t{1} << 60));
+    rows.AddLine("b;2", 1, false);
+    rows.SetPrepareAhead(0, 0);
+    ASSERT_EQ(rows.Count(), 2);
+    EXPECT_EQ(rows.ColumnText(1, 1), "2");
+}
+
 }  // namespace
 }  // namespace tavisto
