@@ -38,57 +38,53 @@ void BM_WalkLogReadingDisplayTexts(benchmark::State& state) {
     ReportPerRecord(state, table);
 }
 
-void BM_ReadFieldOfEveryRecord(benchmark::State& state, const char* fieldName) {
+// Times read(table), a one-pass read over the opened log that returns whether the table took it.
+template <typename Read>
+void TimeOnePassRead(benchmark::State& state, Read read) {
     const std::string& file = bench::GeneratedLogs::Instance().Log(state.range(0));
     TCsvDataSet table;
     bench::ConfigureLogTable(table, file);
     table.Open();
-    const TField& field = table.FieldByName(fieldName);
-    std::size_t present = 0;
     for (auto _ : state) {
-        const bool read = table.ReadFieldOfEveryRecord(
-            field, [&present](const char*, const void* value) { present += value != nullptr; });
-        if (!read) state.SkipWithError("the table refused the one-pass read");
+        if (!read(table)) state.SkipWithError("the table refused the one-pass read");
     }
-    benchmark::DoNotOptimize(present);
     ReportPerRecord(state, table);
+}
+
+void BM_ReadFieldOfEveryRecord(benchmark::State& state, const char* fieldName) {
+    std::size_t present = 0;
+    TimeOnePassRead(state, [&](TCsvDataSet& table) {
+        return table.ReadFieldOfEveryRecord(
+            table.FieldByName(fieldName),
+            [&present](const char*, const void* value) { present += value != nullptr; });
+    });
+    benchmark::DoNotOptimize(present);
 }
 
 void BM_ReadTextOfEveryRecord(benchmark::State& state, const char* fieldName) {
-    const std::string& file = bench::GeneratedLogs::Instance().Log(state.range(0));
-    TCsvDataSet table;
-    bench::ConfigureLogTable(table, file);
-    table.Open();
-    const TField& field = table.FieldByName(fieldName);
     std::size_t keptBytes = 0;
-    for (auto _ : state) {
-        const bool read = table.ReadTextOfEveryRecord(
-            field, [&keptBytes](const char*, std::string_view text, bool kept) {
+    TimeOnePassRead(state, [&](TCsvDataSet& table) {
+        return table.ReadTextOfEveryRecord(
+            table.FieldByName(fieldName),
+            [&keptBytes](const char*, std::string_view text, bool kept) {
                 keptBytes += kept ? text.size() : 0;
             });
-        if (!read) state.SkipWithError("the table refused the one-pass read");
-    }
+    });
     benchmark::DoNotOptimize(keptBytes);
-    ReportPerRecord(state, table);
 }
 
 void BM_ReadUsageFieldsOfEveryRecord(benchmark::State& state) {
-    const std::string& file = bench::GeneratedLogs::Instance().Log(state.range(0));
-    TCsvDataSet table;
-    bench::ConfigureLogTable(table, file);
-    table.Open();
-    const TField* const fields[] = {&table.FieldByName("BENUTZER"), &table.FieldByName("ANWENDUNG"),
-                                    &table.FieldByName("DATUM")};
     std::size_t present = 0;
-    for (auto _ : state) {
-        const bool read = table.ReadFieldsOfEveryRecord(
+    TimeOnePassRead(state, [&](TCsvDataSet& table) {
+        const TField* const fields[] = {&table.FieldByName("BENUTZER"),
+                                        &table.FieldByName("ANWENDUNG"),
+                                        &table.FieldByName("DATUM")};
+        return table.ReadFieldsOfEveryRecord(
             fields, [&present](const char*, std::span<const void* const> values) {
                 for (const void* value : values) present += value != nullptr;
             });
-        if (!read) state.SkipWithError("the table refused the one-pass read");
-    }
+    });
     benchmark::DoNotOptimize(present);
-    ReportPerRecord(state, table);
 }
 
 BENCHMARK(BM_WalkLogReadingDisplayTexts)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -103,8 +103,8 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
         const double bytesLeft = std::max(fileBytes - startBytes - bytesRead, 0.0);
         const double storedByRead = static_cast<double>(rows.BytesOfRows()) - storedBefore;
         const double rowsRead = static_cast<double>(rows.Count() - rowsBefore);
-        const double rowsToCome = std::min(bytesLeft * rowsRead / bytesRead,
-                                           bytesLeft / kShortestRowBytes);
+        const double rowsToCome =
+            std::min(bytesLeft * rowsRead / bytesRead, bytesLeft / kShortestRowBytes);
         rows.SetPrepareAhead(static_cast<std::size_t>(bytesLeft * storedByRead / bytesRead),
                              static_cast<std::size_t>(rowsToCome));
     }

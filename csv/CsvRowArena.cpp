@@ -122,13 +122,13 @@ void CsvRowArena::AddChunk(std::size_t atLeast) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
 
 std::future<void> PopulateMeanwhile(void* memory, std::size_t bytes) {
+    if (bytes == 0) return {};
     constexpr std::uintptr_t kSmallestPage = 4096;
     // The system populates whole pages from a page's start; the page that memory begins in may
     // be in use already, which populating does not disturb.
     const auto address = reinterpret_cast<std::uintptr_t>(memory);
     const std::uintptr_t first = address / kSmallestPage * kSmallestPage;
     const std::size_t length = bytes + (address - first);
-    if (bytes == 0) return {};
     try {
         // Advice only: memory that is not faulted in now is faulted in when it is written.
         return std::async(std::launch::async, [first, length] {

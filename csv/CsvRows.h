@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string_view>
-#include <future>
 #include <vector>
 
 #include "csv/CsvRow.h"
