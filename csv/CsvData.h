@@ -89,7 +89,8 @@ public:
     // the others; the cursor and the framework's records stay as they were. Returns the rows
     // added, or -1, adding none, when the file cannot be read on: the table is closed, changed,
     // was not read from its file, or its read ended inside a line, which the new bytes may
-    // finish. Requires: the file still holds the bytes that were read (the caller checks).
+    // finish, or it read nothing of a file whose first line is to be the header row.
+    // Requires: the file still holds the bytes that were read (the caller checks).
     // Raises as the open does; the next call then returns -1.
     int ReadAppendedRows();
 

@@ -155,6 +155,8 @@ void TCustomCsvDataSet::LoadRows() {
 
 int TCustomCsvDataSet::ReadAppendedRows() {
     if (!tableOpen_ || changed_ || !readEnd_ || readEnd_->InsideLine) return -1;
+    // A file that was empty when it was read begins anew: its first line is the header row.
+    if (hasHeaderRow_ && readEnd_->Bytes == 0) return -1;
     const TCsvReadEnd start = *std::exchange(readEnd_, std::nullopt);
     // Taken before the read, as at the open: a write-back refuses a file that changed since.
     const TFileStamp stamp = FileStampOf(resolvedFileName_);

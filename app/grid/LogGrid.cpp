@@ -125,15 +125,18 @@ void TLogGrid::FitColumns() {
         setColumnWidth(column, FittedColumnWidth(column));
     }
     applyingWidths_ = false;
+    fittedToRows_ = fittedToRows_ || model_->rowCount() > 0;
     RememberColumnShares();
 }
 
 void TLogGrid::OnModelReset() {
     // A tooltip shown before may be of an entry that is gone.
     QToolTip::hideText();
-    // A rebuild keeps the table's order; a sort applies only when the header is clicked.
-    header_->ClearSortKeys();
-    if (userWidths_) {
+    // The header shows the order the model keeps: a rebuild keeps the table's order, a filter
+    // keeps the sort.
+    header_->SetSortKeys(model_->SortKeys());
+    // Once fitted to rows, the columns keep their shares: fewer rows make them no narrower.
+    if (userWidths_ || fittedToRows_) {
         ApplyColumnShares();
     } else {
         FitColumns();

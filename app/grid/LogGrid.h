@@ -53,7 +53,8 @@ public:
     void EnsureCurrentRow();
 
     // Sets every column to the larger of its field's display width in digits plus 4 pixels
-    // (only when there are rows) and the width its caption needs.
+    // (only when there are rows) and the width its caption needs. Once fitted to rows, rebuilds
+    // keep the columns' shares of the width instead of fitting them again.
     void FitColumns();
     int FittedColumnWidth(int column) const;
     std::vector<int> ColumnWidths() const;
@@ -151,6 +152,8 @@ private:
     std::vector<double> columnShares_;
     bool applyingWidths_ = false;
     bool userWidths_ = false;
+    // The columns were fitted while there were rows.
+    bool fittedToRows_ = false;
     QAction copyAction_{QStringLiteral("Kopieren")};
     QAction refreshAction_{QStringLiteral("Aktualisieren")};
     std::map<int, TWorkPace> sortPaces_;

@@ -1,6 +1,7 @@
 #include "app/grid/LogGridModel.h"
 
 #include <QColor>
+#include <QFont>
 #include <QScopedValueRollback>
 #include <algorithm>
 
@@ -85,7 +86,15 @@ QVariant TLogGridModel::data(const QModelIndex& index, int role) const {
     }
     switch (role) {
         case Qt::DisplayRole:
+            if (IsUndated(index)) return QStringLiteral("(ohne Datum)");
             return RowTexts(index.row()).value(index.column() + 1);
+        case Qt::FontRole:
+            if (IsUndated(index)) {
+                QFont font;
+                font.setItalic(true);
+                return font;
+            }
+            return {};
         case Qt::ToolTipRole: {
             const QString text = FullText(index.row(), index.column());
             return text.isEmpty() ? QVariant() : QVariant(text);
@@ -109,6 +118,12 @@ QVariant TLogGridModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+bool TLogGridModel::IsUndated(const QModelIndex& index) const {
+    const TField* field = ColumnField(index.column());
+    return field != nullptr && field->DataType() == ftDateTime &&
+           RowTexts(index.row()).value(index.column() + 1).isEmpty();
 }
 
 QVariant TLogGridModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -64,6 +64,8 @@ public:
     // date-times by their values; rows with equal keys keep their order. No keys: the rows stay
     // as they are.
     void SortRows(const std::vector<TSortKey>& keys);
+    // The keys the rows are sorted by; none while they are in table order.
+    const std::vector<TSortKey>& SortKeys() const { return sortKeys_; }
     // Adds a row for each record the data set gained after its last one since the rows were made
     // (entries appended to the log), and puts them into the rows' order: after the others while
     // the rows are in table order, else where the last sort's keys place them, after the rows
@@ -136,6 +138,9 @@ private:
     };
 
     TDataSet* ActiveDataSet() const;
+    // A cell of the date-time column whose entry has no date, or none that can be read: it
+    // reads "(ohne Datum)", in italics.
+    bool IsUndated(const QModelIndex& index) const;
     void BindFields();
     const QStringList* CachedTexts(int row) const;
     const QStringList& RowTexts(int row) const;

@@ -45,8 +45,8 @@ TLogGrid::TViewState TLogGrid::ViewState() const {
     state.topRecord = model_->RecordOrdinal(rowAt(0));
     state.atTop = verticalScrollBar()->value() == 0;
     state.horizontalScroll = horizontalScrollBar()->value();
-    // Without rows the columns are as wide as their captions; rows to come fit them anew.
-    if (model_->rowCount() > 0 || userWidths_) state.columnWidths = ColumnWidths();
+    // Columns never fitted to rows are as wide as their captions; rows to come fit them.
+    if (model_->rowCount() > 0 || userWidths_ || fittedToRows_) state.columnWidths = ColumnWidths();
     return state;
 }
 

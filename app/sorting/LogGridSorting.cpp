@@ -188,7 +188,12 @@ void TLogGridModel::ReadSortKeysRecordByRecord(TDataSet& dataSet,
 
 void TLogGridModel::SortRows(const std::vector<TSortKey>& keys) {
     TDataSet* dataSet = ActiveDataSet();
-    if (dataSet == nullptr || keys.empty() || rows_.Count() == 0) return;
+    if (dataSet == nullptr || keys.empty()) return;
+    // Rows to come are placed by the keys.
+    if (rows_.Count() == 0) {
+        sortKeys_ = keys;
+        return;
+    }
     std::vector<Qt::SortOrder> orders;
     std::vector<const TField*> keyFields;
     std::vector<TSortKeys::TKind> kinds;

@@ -32,11 +32,6 @@ TSortHeader::TSortHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
     connect(this, &QHeaderView::sectionClicked, this, &TSortHeader::OnSectionClicked);
 }
 
-void TSortHeader::ClearSortKeys() {
-    sortKeys_.clear();
-    viewport()->update();
-}
-
 void TSortHeader::SetSortKeys(std::vector<TSortKey> keys) {
     sortKeys_ = std::move(keys);
     viewport()->update();

@@ -26,8 +26,6 @@ public:
     explicit TSortHeader(QWidget* parent = nullptr);
 
     const std::vector<TSortKey>& SortKeys() const { return sortKeys_; }
-    // Drops the sort marks without announcing a sort.
-    void ClearSortKeys();
     // Shows the marks of a sort that is applied elsewhere, without announcing it.
     void SetSortKeys(std::vector<TSortKey> keys);
 

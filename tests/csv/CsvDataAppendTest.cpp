@@ -86,6 +86,23 @@ TEST(ReadAppendedRows, RefusedWhenTheReadEndedInsideALine) {
     EXPECT_EQ(closed.ReadAppendedRows(), -1);
 }
 
+// A file that was empty when it was read (emptied in place, say) is a new file when text comes:
+// its first line is the header row, which only a new open reads as such.
+TEST(ReadAppendedRows, RefusedWhenTheFileWasEmpty) {
+    TempFolder folder;
+    const std::string file = folder.Write("kalulog.csv", "");
+    TestTable table;
+    csvtest::ConfigureLogTable(table, file);
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 0);
+    Append(file, kLog);
+    EXPECT_EQ(table.ReadAppendedRows(), -1);
+    EXPECT_EQ(table.RecordCount(), 0);
+    table.Close();
+    table.Open();
+    EXPECT_EQ(FirstColumn(table), (std::vector<std::string>{"Angebot 1", "Los 2"}));
+}
+
 // Lines over the limits are skipped as the open skips them, counted on from the lines before.
 TEST(ReadAppendedRows, SkippedLinesAreCountedOn) {
     TempFolder folder;

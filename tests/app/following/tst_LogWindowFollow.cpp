@@ -64,6 +64,7 @@ class TestLogWindowFollow : public QObject {
 
 private Q_SLOTS:
     void followsAppendTruncateAndReplace();
+    void emptiedLogIsReadHeaderFirst();
     void refreshKeepsTheViewWhenEntriesWereAppended();
     void cutOrReplacedLogStartsAtTheFirstRow_data();
     void cutOrReplacedLogStartsAtTheFirstRow();
@@ -114,6 +115,32 @@ void TestLogWindowFollow::followsAppendTruncateAndReplace() {
     QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(209));
     QCOMPARE(CurrentKalu(window), test::LogKalu(204));
     QVERIFY(fixture.dialogs.empty());
+    QVERIFY(fixture.errorBoxes.isEmpty());
+}
+
+// A log emptied in place and written anew is a new file: its first line is the header, and its
+// entries take the sort of the view.
+void TestLogWindowFollow::emptiedLogIsReadHeaderFirst() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(Entries(0, 5));
+    TformLogfile& window = fixture.Shown();
+    ClickHeader(window, 1);
+    ClickHeader(window, 1);
+    QCOMPARE(window.gridLog.SortHeader()->SortKeys(), kNewestFirst);
+    QVERIFY(QFile::resize(fixture.LogPath(), 0));
+    window.FollowLog();
+    QCOMPARE(window.gridLog.model()->rowCount(), 0);
+
+    fixture.WriteLog(Entries(10, 3));
+    window.FollowLog();
+    QCOMPARE(window.gridLog.model()->rowCount(), 3);
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(12));
+    QCOMPARE(test::CellText(window, 2, 0), test::LogKalu(10));
+    QCOMPARE(window.gridLog.SortHeader()->SortKeys(), kNewestFirst);
+    fixture.AppendLog(Entries(13, 1));
+    window.FollowLog();
+    QCOMPARE(window.gridLog.model()->rowCount(), 4);
+    QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(13));
     QVERIFY(fixture.errorBoxes.isEmpty());
 }
 

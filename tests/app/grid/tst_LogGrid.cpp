@@ -73,6 +73,8 @@ private Q_SLOTS:
     void columnWidths_data();
     void columnWidths();
     void stickyColumnWidths();
+    void fewerRowsKeepTheColumnWidths_data();
+    void fewerRowsKeepTheColumnWidths();
     void stripesAndUnfocusedSelection();
     void gridLinesRunToTheBottom();
     void scrollHint();
@@ -295,6 +297,33 @@ void TestLogGrid::stickyColumnWidths() {
     const double share = 200.0 / fixture.grid.viewport()->width();
     fixture.grid.resize(450, 315);
     QCOMPARE(fixture.grid.columnWidth(0), qRound(share * fixture.grid.viewport()->width()));
+}
+
+void TestLogGrid::fewerRowsKeepTheColumnWidths_data() {
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("some rows") << QStringLiteral("Kalu 00001");
+    QTest::newRow("no rows") << QStringLiteral("nowhere");
+}
+
+// Columns fitted to rows and then widened with the grid stay as wide when a filter shows fewer
+// rows, or none, and when it is taken away again.
+void TestLogGrid::fewerRowsKeepTheColumnWidths() {
+    QFETCH(QString, shown);
+    GridFixture fixture(30);
+    fixture.grid.FitColumns();
+    fixture.grid.resize(880, 315);
+    const std::vector<int> widths = fixture.grid.ColumnWidths();
+    TLogFilter filter;
+    filter.Add(TFilterCondition::Text(TFilterCondition::TKind::Only, 0, shown));
+    fixture.model.SetFilter(filter);
+    QVERIFY(fixture.model.rowCount() < 30);
+    QCOMPARE(fixture.grid.ColumnWidths(), widths);
+    fixture.model.SetFilter(TLogFilter());
+    QCOMPARE(fixture.model.rowCount(), 30);
+    QCOMPARE(fixture.grid.ColumnWidths(), widths);
+    fixture.log.table.Close();
+    fixture.log.table.Open();
+    QCOMPARE(fixture.grid.ColumnWidths(), widths);
 }
 
 // The current row is shown also while the grid has not the focus.

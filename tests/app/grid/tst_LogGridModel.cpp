@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void rowsFollowActivation();
     void cellTexts_data();
     void cellTexts();
+    void undatedEntriesSaySo();
     void readsOnePageOnDemand();
     void readKeepsCursorAndRebuildsNothing();
     void rebuildsOnDataChange();
@@ -120,6 +122,19 @@ void TestLogGridModel::cellTexts() {
         Qt::AlignLeft | Qt::AlignVCenter);
     QVERIFY(!fixture.model.data(fixture.model.index(0, 0), Qt::DecorationRole).isValid());
     QVERIFY(!(fixture.model.flags(fixture.model.index(0, 0)) & Qt::ItemIsEditable));
+}
+
+// A missing date reads "(ohne Datum)", in italics; other cells keep their font.
+void TestLogGridModel::undatedEntriesSaySo() {
+    ModelFixture fixture({{"Los 1", "", "Kalkulation", ""},
+                          {"Los 2", "2006-03-04 05:06:07", "Kalkulation", "weber"}});
+    fixture.log.table.Open();
+    QCOMPARE(fixture.Text(0, 1), QStringLiteral("(ohne Datum)"));
+    QVERIFY(fixture.model.data(fixture.model.index(0, 1), Qt::FontRole).value<QFont>().italic());
+    QCOMPARE(fixture.Text(1, 1), QStringLiteral("2006-03-04 05:06:07"));
+    QVERIFY(!fixture.model.data(fixture.model.index(1, 1), Qt::FontRole).isValid());
+    QCOMPARE(fixture.Text(0, 3), QString());
+    QVERIFY(!fixture.model.data(fixture.model.index(0, 3), Qt::FontRole).isValid());
 }
 
 // A row's texts come with the rest of its page, and only then.
