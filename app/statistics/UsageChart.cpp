@@ -1,7 +1,9 @@
 #include "app/statistics/UsageChart.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -9,6 +11,7 @@
 #include <array>
 #include <cmath>
 
+#include "app/common/EmptyValue.h"
 #include "app/statistics/GermanNumbers.h"
 #include "app/statistics/UsageCounts.h"
 
@@ -88,7 +91,8 @@ TUsageChart::TLayout TUsageChart::Layout() const {
     layout.axisTop = (highest + layout.axisStep - 1) / layout.axisStep * layout.axisStep;
     int legendWidth = 0;
     for (int series = 0; series < counts_->Series(); ++series) {
-        legendWidth = std::max(legendWidth, metrics.horizontalAdvance(counts_->SeriesName(series)));
+        legendWidth = std::max(legendWidth,
+                               metrics.horizontalAdvance(NamedValue(counts_->SeriesName(series))));
     }
     legendWidth = std::min(legendWidth + line + gap, width() / 3);
     const int axisWidth = metrics.horizontalAdvance(GermanNumber(layout.axisTop)) + gap;
@@ -218,18 +222,29 @@ void TUsageChart::PaintLegend(QPainter& painter, const QRect& area) const {
         painter.setBrush(SeriesColour(series, counts_->Series()));
         painter.drawRect(area.left(), y + line / 8, line * 3 / 4, line * 3 / 4);
         painter.setPen(palette().color(QPalette::Text));
+        const QString name = counts_->SeriesName(series);
+        painter.setFont(NamedValueFont(font(), name));
         const QRect textRect(area.left() + line, y, area.width() - line, line);
         painter.drawText(
             textRect, Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(counts_->SeriesName(series), Qt::ElideRight, textRect.width()));
+            painter.fontMetrics().elidedText(NamedValue(name), Qt::ElideRight, textRect.width()));
         y += line + line / 4;
     }
 }
 
-void TUsageChart::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+void TUsageChart::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
     const TSegment segment = SegmentAt(event->position().toPoint());
-    if (segment.period >= 0) Q_EMIT segmentClicked(segment.period, segment.series);
+    if (segment.period >= 0) Q_EMIT segmentActivated(segment.period, segment.series);
+}
+
+void TUsageChart::contextMenuEvent(QContextMenuEvent* event) {
+    const TSegment segment = SegmentAt(event->pos());
+    if (segment.period < 0) return;
+    QMenu menu(this);
+    connect(menu.addAction(ShowInLogText()), &QAction::triggered, this,
+            [this, segment] { Q_EMIT segmentActivated(segment.period, segment.series); });
+    menu.exec(event->globalPos());
 }
 
 bool TUsageChart::event(QEvent* event) {
@@ -240,12 +255,12 @@ bool TUsageChart::event(QEvent* event) {
         QToolTip::hideText();
         return true;
     }
-    QToolTip::showText(
-        help->globalPos(),
-        QStringLiteral("%1, %2: %3")
-            .arg(counts_->PeriodLabel(segment.period), counts_->SeriesName(segment.series),
-                 GermanNumber(counts_->PeriodCount(segment.period, segment.series))),
-        this);
+    QToolTip::showText(help->globalPos(),
+                       QStringLiteral("%1, %2: %3")
+                           .arg(counts_->PeriodLabel(segment.period),
+                                NamedValue(counts_->SeriesName(segment.series)),
+                                GermanNumber(counts_->PeriodCount(segment.period, segment.series))),
+                       this);
     return true;
 }
 

@@ -32,12 +32,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // "Im Logfenster zeigen": asks for the entries of the part of a bar (segmentActivated).
+    static QString ShowInLogText() { return QStringLiteral("Im Logfenster zeigen"); }
+
 Q_SIGNALS:
-    void segmentClicked(int period, int series);
+    // A part of a bar was double-clicked, or chosen in its context menu.
+    void segmentActivated(int period, int series);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "app/common/EmptyValue.h"
 #include "app/statistics/GermanNumbers.h"
 #include "app/statistics/UsageCounts.h"
 
@@ -33,12 +34,14 @@ QVariant TUsageRankingModel::data(const QModelIndex& index, int role) const {
         return index.column() == 0 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
+    const QString name = users ? counts_->User(item) : counts_->Application(item);
+    if (role == Qt::FontRole && index.column() == 0) return NamedValueFontRole(name);
     if (role != Qt::DisplayRole) return {};
     const long long count = users ? counts_->UserTotal(item) : counts_->ApplicationTotal(item);
     const QLocale german(QLocale::German);
     switch (index.column()) {
         case 0:
-            return users ? counts_->User(item) : counts_->Application(item);
+            return NamedValue(name);
         case 1:
             return GermanNumber(count);
         default:

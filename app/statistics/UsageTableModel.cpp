@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "app/common/EmptyValue.h"
 #include "app/grid/TextDecoding.h"
 #include "app/statistics/GermanNumbers.h"
 #include "app/statistics/UsageCounts.h"
@@ -56,7 +57,8 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             if (column == 0) {
-                return IsTotalRow(row) ? QStringLiteral("Summe") : counts_->User(UserAt(row));
+                return IsTotalRow(row) ? QStringLiteral("Summe")
+                                       : NamedValue(counts_->User(UserAt(row)));
             }
             // An empty cell reads faster than a column of zeros.
             if (const long long count = CountAt(row, column); count != 0 || total) {
@@ -72,13 +74,16 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
                 font.setBold(true);
                 return font;
             }
+            if (column == 0) return NamedValueFontRole(counts_->User(UserAt(row)));
             return {};
         case Qt::ToolTipRole:
             if (column == 0) return {};
             return QStringLiteral("%1 × %2: %3")
-                .arg(IsTotalRow(row) ? QStringLiteral("Alle Benutzer") : counts_->User(UserAt(row)),
-                     IsTotalColumn(column) ? QStringLiteral("alle Anwendungen")
-                                           : counts_->Application(ApplicationAt(column)),
+                .arg(IsTotalRow(row) ? QStringLiteral("Alle Benutzer")
+                                     : NamedValue(counts_->User(UserAt(row))),
+                     IsTotalColumn(column)
+                         ? QStringLiteral("alle Anwendungen")
+                         : NamedValue(counts_->Application(ApplicationAt(column))),
                      GermanNumber(CountAt(row, column)));
         default:
             return {};
@@ -86,11 +91,16 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TUsageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole || counts_ == nullptr) return {};
+    if (counts_ == nullptr) return {};
+    const bool application = orientation == Qt::Horizontal && ApplicationAt(section) >= 0;
+    if (role == Qt::FontRole && application) {
+        return NamedValueFontRole(counts_->Application(ApplicationAt(section)));
+    }
+    if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
     if (section == 0) return QStringLiteral("Benutzer");
     if (IsTotalColumn(section)) return QStringLiteral("Summe");
-    return counts_->Application(section - 1);
+    return NamedValue(counts_->Application(section - 1));
 }
 
 void TUsageTableModel::sort(int column, Qt::SortOrder order) {

@@ -3,14 +3,18 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 
+#include "app/common/ScreenPlace.h"
+#include "app/grid/TextDecoding.h"
 #include "app/statistics/GermanNumbers.h"
 #include "db/DataSet.h"
 
@@ -21,16 +25,47 @@ namespace {
 constexpr int kRecountDelayMs = 300;
 
 void SetUpView(QTableView& view, QAbstractItemModel& model) {
-    view.setModel(&model);
     view.setSelectionBehavior(QAbstractItemView::SelectItems);
-    view.setSelectionMode(QAbstractItemView::SingleSelection);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setAlternatingRowColors(true);
     view.verticalHeader()->setDefaultSectionSize(view.fontMetrics().height() + 4);
     view.horizontalHeader()->setHighlightSections(false);
+    view.setModel(&model);
+}
+
+// The selected cells of view as lines of tab-separated texts, from the first selected row and
+// column to the last; cells between them that are not selected are empty. Empty without a
+// selection.
+QString SelectedCellsText(const QTableView& view) {
+    const QModelIndexList selected = view.selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return {};
+    int top = selected.front().row(), bottom = top;
+    int left = selected.front().column(), right = left;
+    for (const QModelIndex& index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QStringList lines;
+    for (int row = top; row <= bottom; ++row) {
+        QStringList cells;
+        for (int column = left; column <= right; ++column) {
+            const QModelIndex index = view.model()->index(row, column);
+            cells << (view.selectionModel()->isSelected(index) ? OnOneLine(index.data().toString())
+                                                               : QString());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
+
+QString WithImageSuffix(const QString& fileName) {
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".png") : fileName;
+}
 
 TformStatistics::TformStatistics(TDataSet& dataSet, TShownOrdinals shownOrdinals, QWidget* parent)
     : QDialog(parent), dataSet_(dataSet), shownOrdinals_(std::move(shownOrdinals)) {
@@ -68,21 +103,33 @@ void TformStatistics::SetUpControls() {
     summary_.setObjectName("summaryUsage");
     summary_.setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    auto* copy = new QAction(&table_);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    table_.addAction(copy);
-    connect(copy, &QAction::triggered, this, &TformStatistics::CopyTable);
-    connect(&table_, &QTableView::clicked, this, &TformStatistics::TableClicked);
-    connect(&userView_, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { RankingClicked(userRanking_, index); });
-    connect(&applicationView_, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { RankingClicked(applicationRanking_, index); });
-    connect(&chart_, &TUsageChart::segmentClicked, this, &TformStatistics::ChartClicked);
+    // A click selects; a double click, or the context menu, shows the entries in the log window.
+    AddViewActions(table_, [this](const QModelIndex& index) { TableActivated(index); });
+    AddViewActions(userView_,
+                   [this](const QModelIndex& index) { RankingActivated(userRanking_, index); });
+    AddViewActions(applicationView_, [this](const QModelIndex& index) {
+        RankingActivated(applicationRanking_, index);
+    });
+    connect(&chart_, &TUsageChart::segmentActivated, this, &TformStatistics::ChartActivated);
     connect(&btnSaveChart_, &QPushButton::clicked, this, &TformStatistics::AskAndSaveChart);
     connect(&btnClose_, &QPushButton::clicked, this, &QDialog::close);
     btnSaveChart_.setAutoDefault(false);
     btnClose_.setDefault(true);
+}
+
+void TformStatistics::AddViewActions(QTableView& view,
+                                     std::function<void(const QModelIndex&)> showInLog) {
+    view.setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* show = new QAction(TUsageChart::ShowInLogText(), &view);
+    connect(show, &QAction::triggered, this,
+            [&view, showInLog] { showInLog(view.currentIndex()); });
+    auto* copy = new QAction(QStringLiteral("Kopieren"), &view);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, [this, &view] { CopyCells(view); });
+    view.addAction(show);
+    view.addAction(copy);
+    connect(&view, &QTableView::doubleClicked, this, std::move(showInLog));
 }
 
 void TformStatistics::SetUpLayout() {
@@ -115,6 +162,12 @@ void TformStatistics::SetUpLayout() {
     layout->addLayout(buttons);
     const int line = fontMetrics().height();
     resize(line * 60, line * 40);
+}
+
+void TformStatistics::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Its size is the font's, which at a large scale may be more than the screen holds.
+    if (!event->spontaneous()) KeepOnScreen(*this);
 }
 
 void TformStatistics::LogChanged() {
@@ -175,8 +228,11 @@ void TformStatistics::ShowSummary() {
     setWindowTitle(QStringLiteral("Auswertung – %1").arg(entries));
 }
 
-void TformStatistics::CopyTable() {
-    QGuiApplication::clipboard()->setText(tableModel_.TabSeparatedText());
+void TformStatistics::CopyCells(const QTableView& view) {
+    QString text = SelectedCellsText(view);
+    // Without a selection the table goes whole, with its captions.
+    if (text.isEmpty() && &view == &table_) text = tableModel_.TabSeparatedText();
+    if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
 
 bool TformStatistics::SaveChart(const QString& fileName) {
@@ -184,10 +240,11 @@ bool TformStatistics::SaveChart(const QString& fileName) {
 }
 
 void TformStatistics::AskAndSaveChart() {
-    const QString fileName = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Diagramm speichern"), QStringLiteral("Auswertung.png"),
-        QStringLiteral("PNG-Bild (*.png)"));
+    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Diagramm speichern"),
+                                                    QStringLiteral("Auswertung.png"),
+                                                    QStringLiteral("PNG-Bild (*.png)"));
     if (fileName.isEmpty()) return;
+    fileName = WithImageSuffix(fileName);
     if (!SaveChart(fileName)) {
         messageDlg_(
             QStringLiteral("Das Diagramm konnte nicht als „%1“ gespeichert werden.").arg(fileName),
@@ -195,7 +252,8 @@ void TformStatistics::AskAndSaveChart() {
     }
 }
 
-void TformStatistics::TableClicked(const QModelIndex& index) {
+void TformStatistics::TableActivated(const QModelIndex& index) {
+    if (!index.isValid()) return;
     const int user = tableModel_.UserAt(index.row());
     const int application = tableModel_.ApplicationAt(index.column());
     TUsageSelection selection;
@@ -206,7 +264,8 @@ void TformStatistics::TableClicked(const QModelIndex& index) {
     if (selection.user || selection.application) Q_EMIT selectionRequested(selection);
 }
 
-void TformStatistics::RankingClicked(const TUsageRankingModel& model, const QModelIndex& index) {
+void TformStatistics::RankingActivated(const TUsageRankingModel& model, const QModelIndex& index) {
+    if (!index.isValid()) return;
     const int item = model.ItemAt(index.row());
     if (item < 0) return;
     TUsageSelection selection;
@@ -218,7 +277,7 @@ void TformStatistics::RankingClicked(const TUsageRankingModel& model, const QMod
     Q_EMIT selectionRequested(selection);
 }
 
-void TformStatistics::ChartClicked(int period, int series) {
+void TformStatistics::ChartActivated(int period, int series) {
     TUsageSelection selection;
     selection.from = counts_.PeriodStart(period);
     selection.before = counts_.PeriodEnd(period);

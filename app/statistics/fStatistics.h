@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/statistics/FrozenColumnTable.h"
 #include "app/statistics/UsageChart.h"
 #include "app/statistics/UsageCounts.h"
 #include "app/statistics/UsageRankingModel.h"
@@ -31,6 +32,9 @@ struct TUsageSelection {
     std::optional<QDate> from;
     std::optional<QDate> before;
 };
+
+// A chart saved under a name without an extension is a PNG file: the name gets ".png".
+QString WithImageSuffix(const QString& fileName);
 
 // "Auswertung": the log window's shown entries counted by Benutzer × Anwendung, as a bar chart
 // per month or day stacked by Anwendung, and as Benutzer and Anwendung ranked by count. It
@@ -64,16 +68,21 @@ public:
 Q_SIGNALS:
     void selectionRequested(const TUsageSelection& selection);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void SetUpControls();
     void SetUpLayout();
     void Recount();
     void ShowSummary();
-    void CopyTable();
+    void AddViewActions(QTableView& view, std::function<void(const QModelIndex&)> showInLog);
+    // Ctrl+C: the selected cells of view, tab-separated; without a selection, the whole table.
+    void CopyCells(const QTableView& view);
     void AskAndSaveChart();
-    void TableClicked(const QModelIndex& index);
-    void RankingClicked(const TUsageRankingModel& model, const QModelIndex& index);
-    void ChartClicked(int period, int series);
+    void TableActivated(const QModelIndex& index);
+    void RankingActivated(const TUsageRankingModel& model, const QModelIndex& index);
+    void ChartActivated(int period, int series);
 
     TDataSet& dataSet_;
     TShownOrdinals shownOrdinals_;
@@ -83,7 +92,8 @@ private:
     TUsageCounts counts_;
     QLabel summary_;
     TUsageTableModel tableModel_;
-    QTableView table_;
+    // Its first column, Benutzer, stays in place while the applications scroll.
+    TFrozenColumnTable table_;
     TUsageRankingModel userRanking_{TUsageRankingModel::TKind::Users};
     TUsageRankingModel applicationRanking_{TUsageRankingModel::TKind::Applications};
     QTableView userView_;

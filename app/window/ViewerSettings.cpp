@@ -1,7 +1,5 @@
 #include "app/window/ViewerSettings.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSettings>
 #include <algorithm>
 
@@ -21,10 +19,6 @@ const QString kGridWidth = QStringLiteral("Raster/Breite");
 
 // Sizes beyond this are no window's and no column's (the grid's widest column is 10000).
 constexpr int kLargest = 10000;
-// The part of the title bar that must lie on a screen to take the window by it.
-constexpr int kGripWidth = 40;
-constexpr int kGripHeight = 10;
-constexpr int kTitleBarHeight = 20;
 
 std::optional<int> IntValue(const QSettings& settings, const QString& key, int lowest) {
     bool ok = false;
@@ -88,37 +82,6 @@ void WriteWindowPlace(const QString& settingsFile, const TWindowPlace& place) {
         }
     }
     settings.sync();
-}
-
-bool IsOnAScreen(QPoint position, QSize frameSize) {
-    const QRect titleBar(position, QSize(frameSize.width(), kTitleBarHeight));
-    const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&titleBar](const QScreen* screen) {
-        const QRect visible = titleBar & screen->availableGeometry();
-        return visible.width() >= std::min(kGripWidth, titleBar.width()) &&
-               visible.height() >= kGripHeight;
-    });
-}
-
-QRect ScreenAreaOf(const QRect& frame) {
-    const QScreen* best = QGuiApplication::primaryScreen();
-    qint64 bestShare = 0;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect common = frame & screen->availableGeometry();
-        const qint64 share = static_cast<qint64>(common.width()) * common.height();
-        if (share > bestShare) {
-            best = screen;
-            bestShare = share;
-        }
-    }
-    return best != nullptr ? best->availableGeometry() : frame;
-}
-
-QRect PlacedOnScreen(QRect frame, const QRect& area) {
-    frame.setSize(frame.size().boundedTo(area.size()));
-    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() - frame.height() + 1));
-    return frame;
 }
 
 }  // namespace tavisto

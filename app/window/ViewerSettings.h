@@ -35,14 +35,4 @@ TWindowPlace ReadWindowPlace(const QString& settingsFile);
 // the file held. A file that cannot be written is left as it is.
 void WriteWindowPlace(const QString& settingsFile, const TWindowPlace& place);
 
-// Whether a window of this frame size at this position could be taken by its title bar: a
-// part of its top edge lies on one of the screens.
-bool IsOnAScreen(QPoint position, QSize frameSize);
-
-// The area of the screen the window frame lies most on (the primary screen's when on none),
-// without the task bars and docks.
-QRect ScreenAreaOf(const QRect& frame);
-// frame moved into area, made smaller first where it is larger than area.
-QRect PlacedOnScreen(QRect frame, const QRect& area);
-
 }  // namespace tavisto

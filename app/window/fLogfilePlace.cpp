@@ -1,9 +1,9 @@
 // TformLogfile: its place on the screen, and the place and column widths kept for the next
 // start.
 
-#include <QStyle>
 #include <algorithm>
 
+#include "app/common/ScreenPlace.h"
 #include "app/window/ViewerSettings.h"
 #include "app/window/fLogfile.h"
 
@@ -36,23 +36,8 @@ void TformLogfile::SavePlace() {
 }
 
 void TformLogfile::KeepOnScreen() {
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    // Until the host has framed the window (and at times for a while after, under X11), its
-    // frame is not known: a title bar of the style's height is assumed above it.
-    QRect frame = frameGeometry();
-    const bool known = frame != geometry() && frame.contains(geometry());
-    if (!known) {
-        frame = geometry().adjusted(
-            0, -style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 0, 0);
-    }
-    const QRect placed = PlacedOnScreen(frame, ScreenAreaOf(frame));
-    if (placed == frame) {
-        // Framed and on the screen: placed for good; later moves are the user's.
-        if (known) placingOnScreen_ = false;
-        return;
-    }
-    setGeometry(QRect(placed.topLeft() + (geometry().topLeft() - frame.topLeft()),
-                      placed.size() - (frame.size() - size())));
+    // Framed and on the screen: placed for good; later moves are the user's.
+    if (tavisto::KeepOnScreen(*this)) placingOnScreen_ = false;
 }
 
 void TformLogfile::ApplyMinimumOuterSize() {

@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFont>
+#include <QHeaderView>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -58,9 +61,15 @@ struct StatisticsFixture {
         }
         return texts;
     }
-    void Click(QAbstractItemView& view, int row, int column) {
+    void Click(QAbstractItemView& view, int row, int column,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QRect rect = view.visualRect(view.model()->index(row, column));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+    void DoubleClick(QAbstractItemView& view, int row, int column) {
         const QRect rect = view.visualRect(view.model()->index(row, column));
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, rect.center());
     }
 
     LogTable log;
@@ -90,6 +99,65 @@ private Q_SLOTS:
         QCOMPARE(fixture.Column(0).last(), QStringLiteral("Summe"));
     }
 
+    // With more applications than the window is wide, Benutzer stays at the left while the
+    // table scrolls sideways.
+    void userColumnStaysWhenTheTableScrolls() {
+        std::vector<std::vector<std::string>> rows;
+        for (int application = 0; application < 40; ++application) {
+            rows.push_back(Entry("2006-01-02 08:00:00",
+                                 "Anwendung mit langem Namen " + std::to_string(application),
+                                 application % 2 == 0 ? "müller" : "jäger"));
+        }
+        StatisticsFixture fixture(rows);
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        QTableView& table = fixture.window->Table();
+        QScrollBar& sideways = *table.horizontalScrollBar();
+        QVERIFY(sideways.maximum() > 0);
+        sideways.setValue(sideways.maximum());
+        auto* frozen = table.findChild<QTableView*>("frozenColumn");
+        QVERIFY(frozen != nullptr);
+        QVERIFY(frozen->isVisible());
+        QCOMPARE(frozen->x(), table.frameWidth());
+        QCOMPARE(frozen->width(), table.columnWidth(0));
+        QVERIFY(!frozen->isColumnHidden(0));
+        QVERIFY(frozen->isColumnHidden(1));
+        QCOMPARE(frozen->visualRect(frozen->model()->index(0, 0)).left(), 0);
+        QCOMPARE(frozen->model()->index(0, 0).data().toString(), QStringLiteral("jäger"));
+        // A sort by its header sorts the table.
+        frozen->horizontalHeader()->setSortIndicator(0, Qt::DescendingOrder);
+        QCOMPARE(fixture.Column(0), QStringList({"müller", "jäger", "Summe"}));
+    }
+
+    // An empty user or application is named "(leer)", in italics, wherever it is shown.
+    void emptyNamesReadLeer() {
+        StatisticsFixture fixture({Entry("2006-01-02 08:00:00", "", "müller"),
+                                   Entry("2006-01-02 09:00:00", "Abrechnung", "")});
+        QAbstractItemModel& table = *fixture.window->Table().model();
+        QCOMPARE(fixture.Column(0), QStringList({"(leer)", "müller", "Summe"}));
+        QVERIFY(table.data(table.index(0, 0), Qt::FontRole).value<QFont>().italic());
+        QVERIFY(!table.data(table.index(1, 0), Qt::FontRole).isValid());
+        QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("(leer)"));
+        QVERIFY(table.headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().italic());
+        QVERIFY(table.data(table.index(0, 2)).toString() == QStringLiteral("1"));
+        auto* users = fixture.window->findChild<QTableView*>("rankingUsers");
+        QVERIFY(users != nullptr);
+        QStringList ranked;
+        for (int row = 0; row < users->model()->rowCount(); ++row) {
+            ranked << users->model()->index(row, 0).data().toString();
+        }
+        QCOMPARE(ranked, QStringList({"(leer)", "müller"}));
+    }
+
+    void chartNamesGetPngWhenTheyHaveNoExtension() {
+        QCOMPARE(WithImageSuffix(QStringLiteral("/tmp/Auswertung")),
+                 QStringLiteral("/tmp/Auswertung.png"));
+        QCOMPARE(WithImageSuffix(QStringLiteral("/tmp/a.b/Auswertung")),
+                 QStringLiteral("/tmp/a.b/Auswertung.png"));
+        QCOMPARE(WithImageSuffix(QStringLiteral("/tmp/Auswertung.jpg")),
+                 QStringLiteral("/tmp/Auswertung.jpg"));
+    }
+
     void ctrlCCopiesTheTableAsTabSeparatedText() {
         StatisticsFixture fixture(SmallLog());
         fixture.window->show();
@@ -105,24 +173,54 @@ private Q_SLOTS:
                                 "Summe\t4\t2\t6"));
     }
 
-    void clicksAskTheLogWindowForTheirEntries() {
+    // A click selects, and Ctrl+C copies the selected cells; the table whole without any.
+    void clicksSelectCellsToCopy() {
+        StatisticsFixture fixture(SmallLog());
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        QSignalSpy asked(fixture.window.get(), &TformStatistics::selectionRequested);
+        QTableView& table = fixture.window->Table();
+        fixture.Click(table, 1, 0);                       // jäger
+        fixture.Click(table, 2, 1, Qt::ControlModifier);  // müller, Abrechnung
+        QCOMPARE(asked.count(), 0);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(&table, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("jäger\t\n\t1"));
+        QTableView* users = fixture.window->findChild<QTableView*>("rankingUsers");
+        QVERIFY(users != nullptr);
+        fixture.Click(*users, 0, 1);
+        QTest::keySequence(users, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3"));
+        QCOMPARE(asked.count(), 0);
+    }
+
+    void doubleClicksAskTheLogWindowForTheirEntries() {
         StatisticsFixture fixture(SmallLog());
         fixture.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
         QSignalSpy asked(fixture.window.get(), &TformStatistics::selectionRequested);
         const auto last = [&asked] { return asked.last().at(0).value<TUsageSelection>(); };
 
-        fixture.Click(fixture.window->Table(), 1, 1);  // jäger, Abrechnung
+        fixture.DoubleClick(fixture.window->Table(), 1, 1);  // jäger, Abrechnung
         QCOMPARE(asked.count(), 1);
         QCOMPARE(last().user, std::optional<QString>(QStringLiteral("jäger")));
         QCOMPARE(last().application, std::optional<QString>(QStringLiteral("Abrechnung")));
         QVERIFY(!last().from && !last().before);
 
-        fixture.Click(fixture.window->Table(), 3, 2);  // Summe, Berichtswesen
+        // The context menu's entry asks for the current cell's entries: Summe, Berichtswesen.
+        fixture.Click(fixture.window->Table(), 3, 2);
+        QAction* show = nullptr;
+        for (QAction* action : fixture.window->Table().actions()) {
+            if (action->text() == QStringLiteral("Im Logfenster zeigen")) show = action;
+        }
+        QVERIFY(show != nullptr);
+        QCOMPARE(fixture.window->Table().contextMenuPolicy(), Qt::ActionsContextMenu);
+        show->trigger();
+        QCOMPARE(asked.count(), 2);
         QVERIFY(!last().user);
         QCOMPARE(last().application, std::optional<QString>(QStringLiteral("Berichtswesen")));
 
-        fixture.Click(fixture.window->Table(), 3, 0);  // the totals' corner asks nothing
+        fixture.DoubleClick(fixture.window->Table(), 3, 0);  // the totals' corner asks nothing
         QCOMPARE(asked.count(), 2);
 
         // The March bar's Abrechnung part: that application in March.
@@ -133,6 +231,8 @@ private Q_SLOTS:
         const QRect march = chart.SegmentRect(2, 0);
         QVERIFY(!march.isEmpty());
         QTest::mouseClick(&chart, Qt::LeftButton, {}, march.center());
+        QCOMPARE(asked.count(), 2);
+        QTest::mouseDClick(&chart, Qt::LeftButton, {}, march.center());
         QCOMPARE(asked.count(), 3);
         QCOMPARE(last().application, std::optional<QString>(QStringLiteral("Abrechnung")));
         QCOMPARE(last().from, std::optional<QDate>(QDate(2006, 3, 1)));

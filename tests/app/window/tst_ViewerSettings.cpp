@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "LogWindowFixture.h"
+#include "app/common/ScreenPlace.h"
 #include "app/window/ViewerSettings.h"
 
 using namespace tavisto;
