@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -10,15 +12,27 @@ class QWidget;
 
 namespace tavisto {
 
-// "Zeitraum…": two dates in the log's own format, from and up to (both may be a day alone).
+// "Zeitraum…": two dates, from and up to (both may be a day alone), typed in German or in the
+// log's own form, or chosen from a calendar. OK keeps the dialog open while a field holds no
+// date: the field is marked and the reason shown below the fields.
 class TDateRangeDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit TDateRangeDialog(QWidget* parent = nullptr);
 
+    void accept() override;
+    // The reason OK was refused; empty while there is none.
+    QString ErrorText() const { return error_.text(); }
+
     QLineEdit fromField;
     QLineEdit toField;
+
+private:
+    QWidget* CalendarButton(QLineEdit& field);
+    void MarkField(QLineEdit& field, bool wrong);
+
+    QLabel error_;
 };
 
 // The texts of "Von" and "Bis" the user confirmed, prefilled with from and to; none when the
@@ -28,9 +42,14 @@ using TDateRangeAsker = std::function<std::optional<std::pair<QString, QString>>
 std::optional<std::pair<QString, QString>> AskDateRange(QWidget* parent, const QString& from,
                                                         const QString& to);
 
-// A date typed by the user: "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss" as milliseconds since the start
-// of year 1 (a date-time field's buffer form); none for any other text. dayAlone tells whether
-// the text named a day without a time.
+// A date typed by the user as milliseconds since the start of year 1 (a date-time field's
+// buffer form); none for any other text. Taken are "yyyy-mm-dd" and German "dd.mm.yyyy" (the
+// day and month also with one digit, the year also with two: 30 to 99 are 1930 to 1999, the
+// others 2000 to 2029), each alone or followed by a time "hh:nn" or "hh:nn:ss". dayAlone tells
+// whether the text named a day without a time.
 std::optional<double> ParseLogDate(const QString& text, bool* dayAlone = nullptr);
+
+// "„text“ ist kein Datum …": why text was refused as a date.
+QString NoDateText(const QString& text);
 
 }  // namespace tavisto

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QToolButton>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace tavisto {
 
@@ -57,10 +59,23 @@ void TFilterBar::FitButtons() {
     const int spacing = layout_->spacing();
     const int fixed = caption_.sizeHint().width() + count_.sizeHint().width() + spacing * 2;
     const int count = static_cast<int>(buttons_.size());
-    const int each = std::max(
-        0, (width() - fixed) / count - spacing - kButtonFrame - metrics.horizontalAdvance(mark));
-    for (int index = 0; index < count; ++index) {
-        buttons_[index]->setText(metrics.elidedText(labels_[index], Qt::ElideRight, each) + mark);
+    const int perButton = spacing + kButtonFrame + metrics.horizontalAdvance(mark);
+    int room = std::max(0, width() - fixed - count * perButton);
+    // Short conditions are shown whole; the longer ones share what is left, the shortest of
+    // them first, so that no condition is cut while there is room for it.
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const auto needs = [&](int index) { return metrics.horizontalAdvance(labels_[index]); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return needs(a) < needs(b); });
+    for (int placed = 0; placed < count; ++placed) {
+        const int index = order[static_cast<std::size_t>(placed)];
+        const int width = std::min(needs(index), room / (count - placed));
+        room -= width;
+        // Eliding measures a little wider than the text's advance: a text that fits stays whole.
+        const QString& label = labels_[index];
+        buttons_[index]->setText(
+            (width >= needs(index) ? label : metrics.elidedText(label, Qt::ElideRight, width)) +
+            mark);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/common/EmptyValue.h"
 #include "app/filtering/RecordScan.h"
 #include "app/grid/TextDecoding.h"
 #include "db/Field.h"
@@ -116,7 +117,7 @@ bool TLogFilter::PassesCurrent(const std::vector<const TField*>& columnFields) c
 QString TLogFilter::Label(const TFilterCondition& condition, const QStringList& captions) {
     const QString caption = captions.value(condition.column);
     const auto quoted = [](const QString& text) {
-        return QStringLiteral("„") + text + QStringLiteral("“");
+        return text.isEmpty() ? NamedValue(text) : QStringLiteral("„") + text + QStringLiteral("“");
     };
     switch (condition.kind) {
         case TKind::Only:

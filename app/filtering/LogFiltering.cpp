@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <cmath>
 
+#include "app/common/EmptyValue.h"
 #include "app/filtering/LogExport.h"
 #include "app/filtering/RecordScan.h"
 #include "app/grid/LogGrid.h"
@@ -36,20 +37,33 @@ std::optional<QString> AskText(QWidget* parent, const QString& title, const QStr
     return dialog.textValue();
 }
 
-QString AskSaveName(QWidget* parent, const QString& suggested) {
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("Exportieren"), suggested,
-                                        QStringLiteral("CSV-Dateien (*.csv);;Alle Dateien (*)"));
-}
+const QString kUtf8Export = QStringLiteral("UTF-8 (für Tabellenkalkulationen) (*.csv)");
+const QString kAsInLogExport = QStringLiteral("unverändert wie im Logfile (*.csv)");
 
-QString NoDateText(const QString& text) {
-    return QStringLiteral("„") + text +
-           QStringLiteral("“ ist kein Datum der Form yyyy-mm-dd oder yyyy-mm-dd hh:nn:ss.");
+std::optional<TLogFiltering::TExportChoice> AskExport(
+    QWidget* parent, const TLogFiltering::TExportChoice& suggested) {
+    QString filter = suggested.format == TExportFormat::Utf8 ? kUtf8Export : kAsInLogExport;
+    const QString name =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Exportieren"), suggested.fileName,
+                                     kUtf8Export + QStringLiteral(";;") + kAsInLogExport, &filter);
+    if (name.isEmpty()) return std::nullopt;
+    return TLogFiltering::TExportChoice{
+        name, filter == kAsInLogExport ? TExportFormat::AsInLog : TExportFormat::Utf8};
 }
 
 // The same file, links and relative names resolved; a file not there yet is no other's.
 bool SameFile(const QString& one, const QString& other) {
     const QString canonical = QFileInfo(one).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+// A cell's text as a menu names it: quoted, cut when long (the condition takes it whole), and
+// "(leer)" when empty.
+QString MenuName(const QMenu& menu, const QString& text) {
+    if (text.isEmpty()) return NamedValue(text);
+    return QStringLiteral("„") +
+           QFontMetrics(menu.font()).elidedText(text.simplified(), Qt::ElideRight, 250) +
+           QStringLiteral("“");
 }
 
 }  // namespace
@@ -64,7 +78,7 @@ TLogFiltering::TLogFiltering(QWidget& window, TLogGrid& grid, TLogGridModel& mod
       filterBar_(&window),
       findBar_(&window),
       askText_(AskText),
-      askSaveName_(AskSaveName) {
+      askExport_(AskExport) {
     SetUpActions();
     connect(&grid_, &TLogGrid::menuAboutToShow, this, &TLogFiltering::AddFilterActions);
     connect(&filterBar_, &TFilterBar::removeRequested, this, &TLogFiltering::RemoveCondition);
@@ -146,17 +160,18 @@ void TLogFiltering::AddFilterActions(QMenu* menu, const QModelIndex& cell) {
                     });
             }
         } else {
-            // A long text is cut in the menu; the condition takes it whole.
-            const QString shown =
-                QFontMetrics(menu->font()).elidedText(text.simplified(), Qt::ElideRight, 250);
+            const QString shown = MenuName(*menu, text);
             const auto only = TFilterCondition::Text(TKind::Only, column, text);
-            menu->addAction(QStringLiteral("Nur „%1“ zeigen").arg(shown), this,
-                            [this, only] { AddCondition(only); })
-                ->setEnabled(!filter_.Contains(only));
-            menu->addAction(QStringLiteral("„%1“ ausblenden").arg(shown), this,
-                            [this, column, text] {
-                                AddCondition(TFilterCondition::Text(TKind::Hide, column, text));
-                            });
+            QAction* onlyAction = menu->addAction(QStringLiteral("Nur %1 zeigen").arg(shown), this,
+                                                  [this, only] { AddCondition(only); });
+            onlyAction->setEnabled(!filter_.Contains(only));
+            QAction* hideAction = menu->addAction(
+                QStringLiteral("%1 ausblenden").arg(shown), this, [this, column, text] {
+                    AddCondition(TFilterCondition::Text(TKind::Hide, column, text));
+                });
+            for (QAction* action : {onlyAction, hideAction}) {
+                action->setFont(NamedValueFont(menu->font(), text));
+            }
             AddOtherValues(menu, column);
         }
     }
@@ -180,9 +195,12 @@ void TLogFiltering::AddOtherValues(QMenu* menu, int column) {
     QMenu* others = menu->addMenu(QStringLiteral("Auch zeigen"));
     for (const QString& text : model_.TextsOfColumn(column, kMostOtherValues)) {
         if (chosen.contains(text)) continue;
-        others->addAction(QStringLiteral("„%1“").arg(text), this, [this, column, text] {
-            AddCondition(TFilterCondition::Text(TKind::Only, column, text));
-        });
+        others
+            ->addAction(MenuName(*others, text), this,
+                        [this, column, text] {
+                            AddCondition(TFilterCondition::Text(TKind::Only, column, text));
+                        })
+            ->setFont(NamedValueFont(others->font(), text));
     }
     others->setEnabled(!others->isEmpty());
 }
@@ -198,7 +216,8 @@ void TLogFiltering::Narrow(const std::vector<TFilterCondition>& conditions) {
         if (condition.kind == TKind::Only) {
             const std::vector<TFilterCondition>& present = filter_.Conditions();
             for (std::size_t index = present.size(); index-- > 0;) {
-                if (present[index].kind == TKind::Only && present[index].column == condition.column) {
+                if (present[index].kind == TKind::Only &&
+                    present[index].column == condition.column) {
                     filter_.Remove(index);
                 }
             }
@@ -333,11 +352,15 @@ void TLogFiltering::AskDateRange() {
 }
 
 void TLogFiltering::Export() {
-    const QString suggested = lastExport_.isEmpty()
-                                  ? QDir::home().filePath(QStringLiteral("kalulog-auszug.csv"))
-                                  : lastExport_;
-    const QString name = askSaveName_(&window_, suggested);
-    if (name.isEmpty()) return;
+    TExportChoice suggested = lastExport_;
+    if (suggested.fileName.isEmpty()) {
+        suggested.fileName = QDir::home().filePath(QStringLiteral("kalulog-auszug.csv"));
+    }
+    std::optional<TExportChoice> choice = askExport_(&window_, suggested);
+    if (!choice || choice->fileName.isEmpty()) return;
+    // A name without an extension is a CSV file's.
+    if (QFileInfo(choice->fileName).suffix().isEmpty()) choice->fileName += QStringLiteral(".csv");
+    const QString& name = choice->fileName;
     if (SameFile(name, QString::fromStdString(table_.FileName()))) {
         messageDlg_(QStringLiteral("Die Einträge können nicht in das Logfile selbst "
                                    "exportiert werden."),
@@ -352,8 +375,8 @@ void TLogFiltering::Export() {
     }
     try {
         const TWaitCursor waitCursor(scanPace_, static_cast<double>(ordinals.size()));
-        ExportRows(table_, ordinals, name.toStdString());
-        lastExport_ = name;
+        ExportRows(table_, ordinals, name.toStdString(), choice->format);
+        lastExport_ = *choice;
     } catch (const std::exception& error) {
         messageDlg_(ErrorBoxText(error.what()), TMsgDlgType::mtError, mbOK, 0, 0);
     }

@@ -9,6 +9,7 @@
 #include "app/filtering/DateRangeDialog.h"
 #include "app/filtering/FilterBar.h"
 #include "app/filtering/FindBar.h"
+#include "app/filtering/LogExport.h"
 #include "app/filtering/LogFilter.h"
 #include "app/window/MessageDialog.h"
 #include "app/window/WaitCursor.h"
@@ -35,8 +36,14 @@ public:
     // cancelled.
     using TTextAsker = std::function<std::optional<QString>(
         QWidget* parent, const QString& title, const QString& label, const QString& text)>;
-    // The name of a file to save to, suggested; empty when cancelled.
-    using TSaveNameAsker = std::function<QString(QWidget* parent, const QString& suggested)>;
+    // Where and how "Exportieren…" saves the shown entries.
+    struct TExportChoice {
+        QString fileName;
+        TExportFormat format = TExportFormat::Utf8;
+    };
+    // The user's choice, suggested; none when cancelled.
+    using TExportAsker = std::function<std::optional<TExportChoice>(
+        QWidget* parent, const TExportChoice& suggested)>;
 
     TLogFiltering(QWidget& window, TLogGrid& grid, TLogGridModel& model, TCsvDataSet& table);
 
@@ -44,7 +51,7 @@ public:
     void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
     void SetTextAsker(TTextAsker asker) { askText_ = std::move(asker); }
     void SetDateRangeAsker(TDateRangeAsker asker) { askRange_ = std::move(asker); }
-    void SetSaveNameAsker(TSaveNameAsker asker) { askSaveName_ = std::move(asker); }
+    void SetExportAsker(TExportAsker asker) { askExport_ = std::move(asker); }
 
     TFilterBar& FilterBar() { return filterBar_; }
     TFindBar& FindBar() { return findBar_; }
@@ -101,7 +108,7 @@ private:
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TTextAsker askText_;
     TDateRangeAsker askRange_ = tavisto::AskDateRange;
-    TSaveNameAsker askSaveName_;
+    TExportAsker askExport_;
     QAction findAction_{QStringLiteral("Suchen…")};
     QAction findNextAction_{QStringLiteral("Weitersuchen")};
     QAction findPreviousAction_{QStringLiteral("Rückwärts suchen")};
@@ -112,7 +119,7 @@ private:
     // The text last entered into the dialogs, offered again.
     QString lastFrom_;
     QString lastTo_;
-    QString lastExport_;
+    TExportChoice lastExport_;
     // How long a pass over the records takes per record; it decides on the wait cursor.
     TWorkPace scanPace_{2e-4};
 };

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFile>
 #include <QMenu>
 #include <QtTest>
@@ -71,10 +72,14 @@ private Q_SLOTS:
     void contextMenuOffersFiltersOfTheCell();
     void filterLineShowsConditionsAndCount();
     void filterSurvivesSortRefreshAndFollowing();
+    void sortSurvivesFilterAndRefresh();
     void findGoesThroughMatchesInShownOrder();
     void escapeClosesFindFieldThenWindow();
     void goToDateFindsFirstEntryAtOrAfter();
     void dateRangeIncludesItsLastDay();
+    void datesAreTakenInGermanAndLogForm_data();
+    void datesAreTakenInGermanAndLogForm();
+    void dateRangeDialogKeepsWrongInput();
     void deletingWithFilterNamesAllEntries();
     void exportWritesShownEntriesInShownOrder();
 };
@@ -92,6 +97,10 @@ void TestLogWindowFilter::labelsNameConditions_data() {
     QTest::newRow("hide") << TFilterCondition::Text(TKind::Hide, kAnwendung,
                                                     QStringLiteral("Abrechnung"))
                           << QStringLiteral("Anwendung: ohne „Abrechnung“");
+    QTest::newRow("only empty") << TFilterCondition::Text(TKind::Only, kBenutzer, QString())
+                                << QStringLiteral("Benutzer: (leer)");
+    QTest::newRow("hide empty") << TFilterCondition::Text(TKind::Hide, kBenutzer, QString())
+                                << QStringLiteral("Benutzer: ohne (leer)");
     QTest::newRow("one day") << dates("2006-03-01", "2006-03-02")
                              << QStringLiteral("Datum: 2006-03-01");
     QTest::newRow("whole days") << dates("2006-03-01", "2006-04-01")
@@ -206,6 +215,23 @@ void TestLogWindowFilter::contextMenuOffersFiltersOfTheCell() {
     QCOMPARE(ShownKalus(window), (QList{4}));
     trigger(0, kKalu, QStringLiteral("Alle Einträge zeigen"));
     QCOMPARE(ShownKalus(window).size(), 9);
+
+    // An empty cell is offered as "(leer)", in italics.
+    fixture.AppendLog({Entry(9, QStringLiteral("Auftrag"), QString())});
+    window.FollowLog();
+    QMenu emptyMenu;
+    menuOf(emptyMenu, 9, kBenutzer);
+    QCOMPARE(texts.mid(0, 2), (QStringList{"Nur (leer) zeigen", "(leer) ausblenden"}));
+    const auto fontOf = [](const QMenu& menu, const QString& text) {
+        for (const QAction* action : menu.actions()) {
+            if (action->text() == text) return action->font();
+        }
+        return QFont();
+    };
+    QVERIFY(fontOf(emptyMenu, QStringLiteral("Nur (leer) zeigen")).italic());
+    QVERIFY(!fontOf(menu, QStringLiteral("Nur „jäger“ zeigen")).italic());
+    trigger(9, kBenutzer, QStringLiteral("Nur (leer) zeigen"));
+    QCOMPARE(ShownKalus(window), (QList{9}));
 }
 
 // The line is there only while a filter is on; its buttons remove their conditions, and the
@@ -225,7 +251,8 @@ void TestLogWindowFilter::filterLineShowsConditionsAndCount() {
     QVERIFY(!bar.isHidden());
     QCOMPARE(bar.CountText(), QStringLiteral("2 von 9 Einträgen"));
     QCOMPARE(bar.ConditionButtons().size(), std::size_t{2});
-    QVERIFY(bar.ConditionButtons()[0]->text().startsWith(QStringLiteral("Benutzer: „müller“")));
+    QVERIFY2(bar.ConditionButtons()[0]->text().startsWith(QStringLiteral("Benutzer: „müller“")),
+             qPrintable(bar.ConditionButtons()[0]->text()));
     window.Filtering().OpenFind();
     QVERIFY(VisibleRows(window) >= 10);
     QVERIFY(window.gridLog.geometry().top() >= bar.geometry().bottom());
@@ -236,6 +263,17 @@ void TestLogWindowFilter::filterLineShowsConditionsAndCount() {
     window.Filtering().FindBar().Close();
     QCOMPARE(window.gridLog.geometry(), unfiltered);
     QCOMPARE(TFilterBar::CountText(1234, 1000000), QStringLiteral("1.234 von 1.000.000 Einträgen"));
+
+    // Short conditions leave their room to a long one, which is shown whole where it fits.
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("müller")));
+    window.Filtering().AddCondition(
+        TFilterCondition::Dates(kDatum, MSecs("2006-02-01"), MSecs("2006-03-01")));
+    QCOMPARE(bar.ConditionButtons().size(), std::size_t{2});
+    QCOMPARE(bar.ConditionButtons()[1]->text(),
+             QStringLiteral("Datum: 2006-02-01 bis 2006-02-28  ✕"));
+    QVERIFY(bar.ConditionButtons()[1]->toolTip().startsWith(
+        QStringLiteral("Datum: 2006-02-01 bis 2006-02-28")));
 }
 
 void TestLogWindowFilter::filterSurvivesSortRefreshAndFollowing() {
@@ -259,6 +297,33 @@ void TestLogWindowFilter::filterSurvivesSortRefreshAndFollowing() {
     QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
              QStringLiteral("Kalu 3"));
     QCOMPARE(window.Filtering().FilterBar().CountText(), QStringLiteral("4 von 11 Einträgen"));
+}
+
+// Sort, filter and current entry survive each other: the header keeps its arrow while a filter
+// comes and goes, and F5 then keeps the sort and the entry.
+void TestLogWindowFilter::sortSurvivesFilterAndRefresh() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    const std::vector<TSortKey> newestFirst{{kDatum, Qt::DescendingOrder}};
+    window.gridLog.SortHeader()->SetSortKeys(newestFirst);
+    Q_EMIT window.gridLog.SortHeader()->sortRequested(newestFirst);
+    window.gridLog.GoToRow(2);
+    QCOMPARE(tavisto::test::CellText(window, 2, kKalu), QStringLiteral("Kalu 6"));
+    window.Filtering().AddCondition(
+        TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("müller")));
+    QCOMPARE(ShownKalus(window), (QList{6, 3, 0}));
+    QCOMPARE(window.gridLog.SortHeader()->SortKeys(), newestFirst);
+    window.Filtering().FilterBar().ConditionButtons()[0]->click();
+    QCOMPARE(ShownKalus(window), (QList{8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    QCOMPARE(window.gridLog.SortHeader()->SortKeys(), newestFirst);
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 6"));
+    window.RefreshLog();
+    QCOMPARE(ShownKalus(window), (QList{8, 7, 6, 5, 4, 3, 2, 1, 0}));
+    QCOMPARE(window.gridLog.SortHeader()->SortKeys(), newestFirst);
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 6"));
 }
 
 void TestLogWindowFilter::findGoesThroughMatchesInShownOrder() {
@@ -335,8 +400,8 @@ void TestLogWindowFilter::goToDateFindsFirstEntryAtOrAfter() {
     window.Filtering().GoToDate();
     QCOMPARE(fixture.dialogs.size(), std::size_t{2});
     QCOMPARE(fixture.dialogs[0].text,
-             QStringLiteral("„2006-02-31“ ist kein Datum der Form yyyy-mm-dd oder "
-                            "yyyy-mm-dd hh:nn:ss."));
+             QStringLiteral("„2006-02-31“ ist kein Datum wie 02.03.2024, 2024-03-02 oder "
+                            "02.03.2024 10:15."));
     QCOMPARE(fixture.dialogs[1].type, TMsgDlgType::mtInformation);
     QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
              QStringLiteral("Kalu 8"));
@@ -364,6 +429,80 @@ void TestLogWindowFilter::dateRangeIncludesItsLastDay() {
     QCOMPARE(fixture.dialogs[0].text, QStringLiteral("Der Zeitraum endet vor seinem Beginn."));
 }
 
+void TestLogWindowFilter::datesAreTakenInGermanAndLogForm_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("meant");  // empty: no date
+    QTest::addColumn<bool>("dayAlone");
+    QTest::newRow("log form") << "2024-03-02"
+                              << "2024-03-02" << true;
+    QTest::newRow("log form, time") << "2024-03-02 10:15:30"
+                                    << "2024-03-02 10:15:30" << false;
+    QTest::newRow("log form, minutes") << "2024-03-02 9:15"
+                                       << "2024-03-02 09:15:00" << false;
+    QTest::newRow("German") << "02.03.2024"
+                            << "2024-03-02" << true;
+    QTest::newRow("no leading zeros") << " 2.3.2024 "
+                                      << "2024-03-02" << true;
+    QTest::newRow("two-digit year") << "02.03.24"
+                                    << "2024-03-02" << true;
+    QTest::newRow("two-digit year, last century") << "31.12.99"
+                                                  << "1999-12-31" << true;
+    QTest::newRow("German, time") << "2.3.2024 10:15"
+                                  << "2024-03-02 10:15:00" << false;
+    QTest::newRow("German, seconds") << "02.03.2024 10:15:30"
+                                     << "2024-03-02 10:15:30" << false;
+    QTest::newRow("no such day") << "31.02.2024"
+                                 << "" << false;
+    QTest::newRow("American") << "03/02/2024"
+                              << "" << false;
+    QTest::newRow("three-digit year") << "02.03.024"
+                                      << "" << false;
+    QTest::newRow("text") << "gestern"
+                          << "" << false;
+}
+
+void TestLogWindowFilter::datesAreTakenInGermanAndLogForm() {
+    QFETCH(QString, typed);
+    QFETCH(QString, meant);
+    QFETCH(bool, dayAlone);
+    bool alone = !dayAlone;
+    const std::optional<double> msecs = ParseLogDate(typed, &alone);
+    if (meant.isEmpty()) {
+        QVERIFY(!msecs);
+        return;
+    }
+    QVERIFY(msecs);
+    QCOMPARE(*msecs, *ParseLogDate(meant));
+    QCOMPARE(alone, dayAlone);
+}
+
+// A wrong date keeps the dialog open with what was typed, the field marked and the reason
+// shown; the calendar puts its day into the field.
+void TestLogWindowFilter::dateRangeDialogKeepsWrongInput() {
+    TDateRangeDialog dialog;
+    dialog.fromField.setText(QStringLiteral("02.03.2024"));
+    dialog.toField.setText(QStringLiteral("32.03.2024"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.toField.text(), QStringLiteral("32.03.2024"));
+    QCOMPARE(dialog.fromField.text(), QStringLiteral("02.03.2024"));
+    QVERIFY(dialog.ErrorText().startsWith(QStringLiteral("„32.03.2024“ ist kein Datum")));
+    QVERIFY(!dialog.toField.styleSheet().isEmpty());
+    QVERIFY(dialog.fromField.styleSheet().isEmpty());
+    QTest::keyClick(&dialog.toField, Qt::Key_Backspace);
+    QVERIFY(dialog.toField.styleSheet().isEmpty());
+    auto* calendar = dialog.findChild<QCalendarWidget*>("toFieldCalendar");
+    QVERIFY(calendar != nullptr);
+    dialog.toField.clear();
+    Q_EMIT calendar->clicked(QDate(2024, 3, 31));
+    QCOMPARE(dialog.toField.text(), QStringLiteral("31.03.2024"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
 void TestLogWindowFilter::deletingWithFilterNamesAllEntries() {
     LogWindowFixture fixture;
     fixture.WriteLog(NineEntries());
@@ -389,7 +528,12 @@ void TestLogWindowFilter::exportWritesShownEntriesInShownOrder() {
     fixture.WriteLog(NineEntries());
     TformLogfile& window = fixture.Shown();
     QString target = fixture.SettingsFolder() + QStringLiteral("auszug.csv");
-    window.Filtering().SetSaveNameAsker([&](QWidget*, const QString&) { return target; });
+    TExportFormat format = TExportFormat::AsInLog;
+    std::vector<TLogFiltering::TExportChoice> suggested;
+    window.Filtering().SetExportAsker([&](QWidget*, const TLogFiltering::TExportChoice& offer) {
+        suggested.push_back(offer);
+        return std::optional(TLogFiltering::TExportChoice{target, format});
+    });
     window.Filtering().AddCondition(
         TFilterCondition::Text(TKind::Only, kBenutzer, QStringLiteral("jäger")));
     Q_EMIT window.gridLog.SortHeader()->sortRequested({{kKalu, Qt::DescendingOrder}});
@@ -406,6 +550,28 @@ void TestLogWindowFilter::exportWritesShownEntriesInShownOrder() {
     QFile log(fixture.LogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count('\n'), 10);
+
+    // UTF-8 for spreadsheets: the byte order mark, and each field as the grid shows it, also
+    // where a line holds both encodings. A name without an extension gets ".csv".
+    fixture.AppendLog({"Kalu 9;2006-02-04 10:09:00;\xc3\x84pfel;J\xe4ger"});
+    window.FollowLog();
+    window.Filtering().ShowAll();
+    target = fixture.SettingsFolder() + QStringLiteral("utf8");
+    format = TExportFormat::Utf8;
+    window.Filtering().Export();
+    QCOMPARE(suggested.back().format, TExportFormat::AsInLog);
+    QFile utf8(target + QStringLiteral(".csv"));
+    QVERIFY(utf8.open(QIODevice::ReadOnly));
+    const QByteArray written = utf8.readAll();
+    QVERIFY(written.startsWith("\xef\xbb\xbfKALU;DATUM;ANWENDUNG;BENUTZER\r\n"));
+    QVERIFY(written.contains(
+        QStringLiteral("Kalu 1;2006-02-01 10:01:00;Kalkulation;jäger\r\n").toUtf8()));
+    QVERIFY(
+        written.contains(QStringLiteral("\nKalu 9;2006-02-04 10:09:00;Äpfel;Jäger\r\n").toUtf8()));
+    // The format chosen is offered next time.
+    window.Filtering().Export();
+    QCOMPARE(suggested.back().format, TExportFormat::Utf8);
+    QCOMPARE(suggested.back().fileName, target + QStringLiteral(".csv"));
 }
 
 QTEST_MAIN(TestLogWindowFilter)
