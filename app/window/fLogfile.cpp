@@ -12,7 +12,9 @@
 #include "app/grid/Glyphs.h"
 #include "app/grid/TextDecoding.h"
 #include "app/window/uOpParser.h"
+#include "csv/CsvDataPaths.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
 
 namespace tavisto {
 
@@ -151,6 +153,8 @@ void TformLogfile::SetUpControls() {
     anchors_.Add(&ElDBTreeNavigator1, QRect(8, 329, 112, 25), akLeft | akBottom);
     anchors_.Add(&ElPopupButton1, QRect(126, 329, 75, 25), akLeft | akBottom);
     btnStatistics.setObjectName("btnStatistics");
+    lblFile.setObjectName("lblFile");
+    lblFile.hide();
     // As wide as "Löschen", or as its caption needs in the font the host gives.
     anchors_.Add(&btnStatistics,
                  QRect(207, 329, std::max(75, btnStatistics.sizeHint().width()), 25),
@@ -215,6 +219,7 @@ void TformLogfile::FormShow() {
     const std::string& path = logPath_;
     // Watched from before the first read, so that nothing written meanwhile is missed.
     follower_.Follow(QString::fromStdString(path));
+    ShowWhichFile();
     if (FileExists(path)) {
         csvLogfile.SetFileName(path);
         csvLogfile.UseReadAhead(std::move(readAhead));
@@ -248,14 +253,44 @@ void TformLogfile::btnCloseClick() {
     close();
 }
 
+void TformLogfile::ShowWhichFile() {
+    const std::string configured = LogPathOf({});
+    const bool other = ExpandFileName(logPath_) != ExpandFileName(configured) &&
+                       !FileStampOf(logPath_).SameFileAs(FileStampOf(configured));
+    lblFile.setVisible(other);
+    lblFile.setToolTip(DecodeText(logPath_));
+    lblFile.setAccessibleName(QStringLiteral("Angezeigte Datei: ") + DecodeText(logPath_));
+    const bool backup = ShowsBackup();
+    ElPopupButton1.setEnabled(!backup);
+    ElPopupButton1.setToolTip(backup ? QStringLiteral("Eine Sicherungskopie im Ordner „Backup“ "
+                                                      "wird nicht gelöscht.")
+                                     : QString());
+    PlaceControls();
+}
+
+bool TformLogfile::ShowsBackup() const {
+    std::string folder = FolderOfFileName(ExpandFileName(logPath_), kPathDelimiter);
+    if (folder.empty()) return false;
+    folder.pop_back();
+    const std::string name = folder.substr(FolderOfFileName(folder, kPathDelimiter).size());
+    return QString::fromStdString(name).compare(QStringLiteral("Backup"), Qt::CaseInsensitive) == 0;
+}
+
 void TformLogfile::ElPopupButton1Click() {
-    // With a filter on, the question names what goes: every entry, the hidden ones too.
+    if (ShowsBackup()) return;
+    // The question names a file that is not the configured log, and with a filter on, what
+    // goes: every entry, the hidden ones too.
+    const QString file =
+        lblFile.isHidden() ? QString() : QuotedStr(DecodeText(logPath_)) + QLatin1Char(' ');
     const QString question =
         gridModel_.Filter().Active()
-            ? QStringLiteral("Das Logfile mit allen %1 Einträgen löschen, auch den ausgeblendeten?")
+            ? QStringLiteral(
+                  "Das Logfile %1mit allen %2 Einträgen löschen, auch den "
+                  "ausgeblendeten?")
                   .arg(
+                      file,
                       QLocale(QLocale::German, QLocale::Germany).toString(csvLogfile.RecordCount()))
-            : QStringLiteral("Soll das Logfile gelöscht werden?");
+            : QStringLiteral("Soll das Logfile %1gelöscht werden?").arg(file);
     const int answer =
         messageDlg_(question, TMsgDlgType::mtWarning, mbYes | mbNo | mbCancel, 0, mbNo);
     if (answer != mrYes) return;
@@ -314,6 +349,15 @@ void TformLogfile::moveEvent(QMoveEvent* event) {
 
 void TformLogfile::PlaceControls() {
     anchors_.Apply(size());
+    if (!lblFile.isHidden()) {
+        QRect rows = gridLog.geometry();
+        const int height = lblFile.fontMetrics().height() + 2;
+        lblFile.setGeometry(rows.left(), rows.bottom() + 1 - height, rows.width(), height);
+        lblFile.setText(
+            lblFile.fontMetrics().elidedText(lblFile.toolTip(), Qt::ElideMiddle, rows.width()));
+        rows.setBottom(rows.bottom() - height - 2);
+        gridLog.setGeometry(rows);
+    }
     filtering_.Place(gridLog.geometry());
 }
 

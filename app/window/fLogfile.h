@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <memory>
@@ -117,6 +118,9 @@ public:
     TNavigatorButton& btnLast = ElDBTreeNavigator1.btnLast;
     QPushButton ElPopupButton1{QStringLiteral("Löschen"), this};
     QPushButton btnStatistics{QStringLiteral("Auswertung…"), this};
+    // The file shown, named under the grid when it is not the configured log (a file given on
+    // the command line).
+    QLabel lblFile{this};
 
     // Filters, the find field, going to a date and saving the shown entries.
     TLogFiltering& Filtering() { return filtering_; }
@@ -173,6 +177,11 @@ private:
     // Places the controls for the window's size, the grid making room for the filter line and
     // the find field.
     void PlaceControls();
+    // Names the file shown under the grid when it is not the configured log, and keeps
+    // "Löschen" from backups.
+    void ShowWhichFile();
+    // Whether the file shown lies in a folder of backups: such a file is never deleted.
+    bool ShowsBackup() const;
 
     TLogFiltering filtering_{*this, gridLog, gridModel_, csvLogfile};
     TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void program();
     void windowShowsTheGivenFile();
     void givenFileMissing();
+    void givenFileIsNamedAndDeletedOnlyWhenNoBackup();
 };
 
 void TestCommandLine::parse_data() {
@@ -151,6 +153,50 @@ void TestCommandLine::windowShowsTheGivenFile() {
              QStringLiteral("Kopie"));
     QCOMPARE(window.Follower().Path(), copy);
     QVERIFY(fixture.dialogs.empty());
+    // The file is named under the grid, whole in the tooltip.
+    QVERIFY(window.lblFile.isVisible());
+    QCOMPARE(window.lblFile.toolTip(), copy);
+    QVERIFY(window.lblFile.geometry().top() > window.gridLog.geometry().bottom());
+}
+
+// The configured log needs no name; a backup is never deleted; another file is named when
+// "Löschen" asks.
+void TestCommandLine::givenFileIsNamedAndDeletedOnlyWhenNoBackup() {
+    LogWindowFixture fixture;
+    fixture.WriteLog({"Konfiguriert;2006-02-01 10:00:00;App;weber"});
+    {
+        TformLogfile& window = fixture.Shown();
+        QVERIFY(window.lblFile.isHidden());
+        QVERIFY(window.ElPopupButton1.isEnabled());
+        fixture.DropWindow();
+    }
+    QVERIFY(QDir().mkpath(fixture.SettingsFolder() + QStringLiteral("Backup")));
+    const QString backup = fixture.SettingsFolder() + QStringLiteral("Backup/kalulog.csv.3.bak");
+    QVERIFY(QFile::copy(fixture.LogPath(), backup));
+    {
+        TformLogfile& window = fixture.Window();
+        window.SetLogFile(QFile::encodeName(backup).toStdString());
+        fixture.Shown();
+        QVERIFY(window.lblFile.isVisible());
+        QVERIFY(!window.ElPopupButton1.isEnabled());
+        QVERIFY(window.ElPopupButton1.toolTip().contains(QStringLiteral("Backup")));
+        window.ElPopupButton1Click();
+        QVERIFY(fixture.dialogs.empty());
+        QVERIFY(QFile::exists(backup));
+        fixture.DropWindow();
+    }
+    const QString other = fixture.SettingsFolder() + QStringLiteral("alt.csv");
+    QVERIFY(QFile::copy(fixture.LogPath(), other));
+    TformLogfile& window = fixture.Window();
+    window.SetLogFile(QFile::encodeName(other).toStdString());
+    fixture.Shown();
+    QVERIFY(window.ElPopupButton1.isEnabled());
+    fixture.answers = {mrNo};
+    window.ElPopupButton1Click();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("Soll das Logfile '") + other + QStringLiteral("' gelöscht werden?"));
+    QVERIFY(QFile::exists(other));
 }
 
 void TestCommandLine::givenFileMissing() {
