@@ -1,15 +1,20 @@
 #include "app/following/LogFollower.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace tavisto {
 
-TLogFollower::TLogFollower(QObject* parent) : QObject(parent) {
+TLogFollower::TLogFollower(QObject* parent, TNotifications notifications) : QObject(parent) {
     delay_.setSingleShot(true);
     delay_.setInterval(kDelayMs);
     connect(&delay_, &QTimer::timeout, this, &TLogFollower::logChanged);
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TLogFollower::OnChange);
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TLogFollower::OnChange);
+    poll_.setInterval(kPollMs);
+    connect(&poll_, &QTimer::timeout, this, &TLogFollower::Look);
+    if (notifications == TNotifications::Heard) {
+        connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TLogFollower::OnChange);
+        connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TLogFollower::OnChange);
+    }
 }
 
 void TLogFollower::Follow(const QString& path) {
@@ -19,6 +24,12 @@ void TLogFollower::Follow(const QString& path) {
     path_ = path;
     folder_ = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     WatchAgain();
+    lastLook_ = LookNow();
+    if (path_.isEmpty()) {
+        poll_.stop();
+    } else {
+        poll_.start();
+    }
 }
 
 void TLogFollower::WatchAgain() {
@@ -31,7 +42,21 @@ void TLogFollower::WatchAgain() {
 
 void TLogFollower::OnChange() {
     WatchAgain();
+    // What a notification told is no news to the next look.
+    lastLook_ = LookNow();
     if (!delay_.isActive()) delay_.start();
+}
+
+void TLogFollower::Look() {
+    if (path_.isEmpty() || LookNow() == lastLook_) return;
+    OnChange();
+}
+
+TLogFollower::TLook TLogFollower::LookNow() const {
+    if (path_.isEmpty()) return {};
+    const QFileInfo file(path_);
+    if (!file.exists()) return {};
+    return {true, file.size(), file.lastModified().toMSecsSinceEpoch()};
 }
 
 }  // namespace tavisto
