@@ -70,6 +70,23 @@ std::size_t PeriodLength(Options::Period period) {
     }
 }
 
+// Texts that read alike once decoded (a name in UTF-8 and in Windows-1252) are one text: the
+// records of the later ones take the first one's number.
+void MergeAlike(KeyColumn& column) {
+    std::unordered_map<std::string, std::uint32_t> numberOf;
+    std::vector<std::uint32_t> renumbered(column.texts.size());
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < column.texts.size(); ++i) {
+        const auto [found, added] =
+            numberOf.emplace(column.texts[i], static_cast<std::uint32_t>(texts.size()));
+        if (added) texts.push_back(column.texts[i]);
+        renumbered[i] = found->second;
+    }
+    if (texts.size() == column.texts.size()) return;
+    for (std::uint32_t& id : column.ids) id = renumbered[id];
+    column.texts = std::move(texts);
+}
+
 // The texts of field as dump prints them. A plain text field is read in one pass over the
 // engine's storage, each distinct text decoded once; other fields record by record.
 KeyColumn ReadTexts(TCsvDataSet& table, const TField& field) {
@@ -84,6 +101,7 @@ KeyColumn ReadTexts(TCsvDataSet& table, const TField& field) {
         return column;
     }
     for (std::string& text : column.texts) text = DisplayUtf8(text);
+    MergeAlike(column);
     return column;
 }
 

@@ -71,6 +71,28 @@ TEST_F(CsvTableStats, GroupsComeByPeriodThenCountThenGermanOrder) {
               "[\"2007-02-02\",\"Abrechnung\",1]\n");
 }
 
+// A name written once in UTF-8 and once in Windows-1252 is one group, as dump prints both and
+// as --where compares them.
+TEST_F(CsvTableStats, OneNameInTwoEncodingsIsOneGroup) {
+    const std::string file = folder_.Write("mixed.csv",
+                                           "KALU;DATUM;ANWENDUNG;BENUTZER\r\n"
+                                           "a;2006-01-31 23:59:59;Zeiterfassung;\xDF"
+                                           "ler\r\n"
+                                           "b;2006-02-01 00:00:00;Zeiterfassung;\xC3\x9F"
+                                           "ler\r\n"
+                                           "c;2006-02-01 08:00:00;Abrechnung;Adam\r\n"
+                                           "d;2006-02-02 08:00:00;Abrechnung;\xDF"
+                                           "ler\r\n");
+    const Outcome outcome = Run({"stats", file, "--by", "BENUTZER,ANWENDUNG"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out,
+              "[\"\xC3\x9F"
+              "ler\",\"Zeiterfassung\",2]\n"
+              "[\"Adam\",\"Abrechnung\",1]\n"
+              "[\"\xC3\x9F"
+              "ler\",\"Abrechnung\",1]\n");
+}
+
 // Many values of two fields make more pairs than a table of them would hold: they are counted
 // through the pairs they have, with the same result.
 TEST_F(CsvTableStats, ManyValuesOfSeveralFieldsAreCountedAlike) {
