@@ -171,10 +171,24 @@ public:
     // OnWriteWarning told.
     bool BackupRequired() const { return backupRequired_; }
     void SetBackupRequired(bool value) { backupRequired_ = value; }
-    // Copies the table file to its next numbered backup now, as a write-back does before it
-    // writes (AutoBackupCount slots; nothing with none or without a file). Raises
+    // A copy of the table file made before a change, which takes its numbered slot in the ring
+    // (AutoBackupCount) only once the change is made (KeepBackup): a change that fails, or a
+    // program stopped before it, uses up no slot. Until then the copy is a temporary file beside
+    // the backups, removed when the backup goes or, after a stop, by the next backup.
+    class TBackup {
+    private:
+        friend class TCustomCsvDataSet;
+        std::unique_ptr<TReplacingFile> copy_;
+        std::string slot_;
+        std::string toClear_;
+    };
+    // Copies the table file for its next numbered backup now, as a write-back does before it
+    // writes (AutoBackupCount slots; an empty backup with none or without a file). Raises
     // ECsvDataSetError "Unable to back up csv file <FileName>: <reason>". Requires: active.
-    void BackupTableFile();
+    TBackup BackupTableFile();
+    // Puts the copy in its slot once the change it was made for is made; what goes wrong is
+    // told by OnWriteWarning.
+    void KeepBackup(TBackup& backup) const;
     // Missing folders of a file's path are created before the file is saved under another name.
     bool CreateFolderOnSave() const { return createFolderOnSave_; }
     void SetCreateFolderOnSave(bool value) { createFolderOnSave_ = value; }
@@ -445,8 +459,10 @@ private:
     // back as them (see CsvDataReadBack.cpp).
     void CheckRowsReadBack() const;
     void WriteTableFile(const std::string& target);
-    // The reason the backup of fileName could not be made; empty when it was made.
-    std::string BackupFile(const std::string& fileName, int count) const;
+    std::string UnfinishedLastLine(const std::string& target) const;
+    // The reason the backup of fileName could not be made, and backup left empty; empty when it
+    // was made.
+    std::string BackupFile(const std::string& fileName, int count, TBackup& backup) const;
     void Warn(const std::string& warning) const;
 
     // The row list exists before the separator is assigned in the constructor.

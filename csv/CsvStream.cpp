@@ -171,9 +171,10 @@ void TCsvStream::RequireUnchanged(const TFileStamp& stamp) {
     writer_->RequireUnchanged(stamp);
 }
 
-void TCsvStream::CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd) {
+void TCsvStream::CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd,
+                                  std::string_view unfinishedLine) {
     TAVISTO_ASSERT(writer_, "CsvData", "TCsvStream.CarryOverAppends - not a writer");
-    writer_->CarryOverAppends(stampBeforeRead, readEnd);
+    writer_->CarryOverAppends(stampBeforeRead, readEnd, unfinishedLine);
 }
 
 void TCsvStream::Close() {

@@ -81,9 +81,11 @@ public:
 
     // Close refuses to replace a file whose stamp is no longer stamp. Requires: Mode::Write.
     void RequireUnchanged(const TFileStamp& stamp);
-    // Lines appended to the file after readEnd of it was read go to the end of the new contents
+    // Lines appended to the file after readEnd of it was read go to the end of the new contents,
+    // after unfinishedLine, the line still being written that the read found at its end
     // (TReplacingFile::CarryOverAppends). Requires: Mode::Write.
-    void CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd);
+    void CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd,
+                          std::string_view unfinishedLine = {});
 
     // The bytes of the lines written so far.
     unsigned long long BytesWritten() const { return bytesWritten_; }

@@ -13,7 +13,9 @@
 // CarryOverAppends, what they append is carried over to the new file, also what reaches the old
 // file after the rename from a program that opened it just before.
 
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,10 @@ public:
     virtual int Rename(const std::string& from, const std::string& to) const;
     // fsync of the folder, so that a rename in it is on the disk.
     virtual int SyncFolder(const std::string& folder) const;
+    // truncate(name, size): takes back what a failed append wrote.
+    virtual int Truncate(const std::string& name, unsigned long long size) const;
+    // Sleeps for pause, while another program may act.
+    virtual void Pause(std::chrono::milliseconds pause) const;
 };
 
 // The host's own calls.
@@ -48,6 +54,9 @@ const TFileCalls& SystemFileCalls();
 
 class TReplacingFile {
 public:
+    // The new contents go to the disk in writes of this size.
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
     // Prepares to replace name, or to create it when there is no such file, and removes the
     // temporary files that earlier writers of name left behind when they were stopped. Raises
     // EInOutError when the file is there but may not be written, is no regular file, or when the
@@ -70,9 +79,16 @@ public:
     // programs append to it after that goes to the end of the new contents, up to the moment the
     // new file has taken its place and no more arrives. Nothing is carried over from a file that
     // was changed otherwise (put in another's place, cut, or rewritten).
-    void CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd) {
+    //
+    // unfinishedLine is what the read found after the file's last line end: a line whose end was
+    // not written yet, for a logger may write one entry in more than one write. It is carried
+    // over from the old file as it stands there, with no line end added, so that the rest of the
+    // entry joins it; from a file that cannot be carried over, it is written as it was read.
+    void CarryOverAppends(const TFileStamp& stampBeforeRead, unsigned long long readEnd,
+                          std::string_view unfinishedLine = {}) {
         readStamp_ = stampBeforeRead;
         readEnd_ = readEnd;
+        unfinishedLine_ = unfinishedLine.size() <= readEnd ? unfinishedLine : std::string_view{};
     }
 
     // The permission bits the new file gets instead of the old one's.
@@ -105,6 +121,7 @@ private:
     void CreateTemporary();
     void Flush();
     int OpenAppendedFile();
+    unsigned long long StartCarryingOver(bool carried);
     unsigned long long CarryOver(int from, unsigned long long position);
     void CarryOverAfterRename(int from, unsigned long long position);
     void TakeOverOwnerAndMode();
@@ -117,6 +134,7 @@ private:
     std::optional<TFileStamp> expected_;
     std::optional<TFileStamp> readStamp_;
     unsigned long long readEnd_ = 0;
+    std::string unfinishedLine_;
     std::vector<std::string> warnings_;
     bool replacesFile_ = false;
     bool ownerGiven_ = false;
@@ -127,16 +145,24 @@ private:
     bool committed_ = false;
 };
 
-// Copies the file source over target (or to a new target) the same safe way; the copy has the
-// source's permission bits, owner and group, so that it shows no more than the source does.
-// Returns the warnings of the commit. Raises EInOutError when source cannot be read or target
-// cannot be replaced.
+// The copy of the file source that is to replace target (or to become a new target) the same
+// safe way, with source's permission bits, owner and group, so that it shows no more than the
+// source does. It takes target's place only at its Commit; without one, nothing of it stays.
+// Raises EInOutError when source cannot be read or the copy cannot be written.
+std::unique_ptr<TReplacingFile> PrepareCopy(const std::string& source, const std::string& target,
+                                            const TFileCalls& calls = SystemFileCalls());
+
+// Copies the file source over target at once (PrepareCopy, then Commit). Returns the warnings of
+// the commit. Raises EInOutError when source cannot be read or target cannot be replaced.
 std::vector<std::string> CopyFileSafely(const std::string& source, const std::string& target,
                                         const TFileCalls& calls = SystemFileCalls());
 
 // Adds bytes at the end of the file name (links followed) as a logger does: in one write in
-// append mode, after lineEnd when the file does not end with a line end, then stored on the disk.
-// The file is never rewritten. Raises EInOutError when it cannot be opened or written.
+// append mode, then stored on the disk. The file is never rewritten. A last line that has no line
+// end yet may still be being written: it is given a moment to end, and when it does not, bytes
+// start after lineEnd. Raises EInOutError when the file cannot be opened or written; what a
+// failed append wrote is taken back, and where that fails too, the error says that the file now
+// ends in a cut-off entry.
 void AppendToFile(const std::string& name, std::string_view bytes, std::string_view lineEnd,
                   const TFileCalls& calls = SystemFileCalls());
 

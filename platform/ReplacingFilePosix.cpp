@@ -17,11 +17,12 @@
 #include "platform/PosixStamp.h"
 #include "platform/ReplacingFile.h"
 #include "platform/TemporaryNames.h"
+#include "platform/UnfinishedLine.h"
 
 namespace tavisto {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = TReplacingFile::kBufferSize;
 // Room left in a file name for the temporary suffix.
 constexpr std::size_t kLongestBaseName = 200;
 // Random temporary names tried before giving up; a clash is already unlikely at the first.
@@ -68,16 +69,19 @@ unsigned ModeForNewFile() {
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
-// Writes all of bytes, as far as the disk takes them; the error number, or 0.
-int WriteAll(const TFileCalls& calls, int descriptor, const char* data, std::size_t size) {
+// Writes all of bytes, as far as the disk takes them, counting them in written; the error
+// number, or 0.
+int WriteAll(const TFileCalls& calls, int descriptor, const char* data, std::size_t size,
+             std::size_t& written) {
     while (size > 0) {
-        const long written = calls.Write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) continue;
+        const long stored = calls.Write(descriptor, data, size);
+        if (stored < 0 && errno == EINTR) continue;
         // A write that stores nothing without an error would loop for ever; take it for a full
         // disk.
-        if (written <= 0) return written < 0 ? errno : ENOSPC;
-        data += written;
-        size -= static_cast<std::size_t>(written);
+        if (stored <= 0) return stored < 0 ? errno : ENOSPC;
+        data += stored;
+        size -= static_cast<std::size_t>(stored);
+        written += static_cast<std::size_t>(stored);
     }
     return 0;
 }
@@ -103,6 +107,10 @@ int TFileCalls::Sync(int descriptor) const {
 
 int TFileCalls::Rename(const std::string& from, const std::string& to) const {
     return ::rename(from.c_str(), to.c_str());
+}
+
+int TFileCalls::Truncate(const std::string& name, unsigned long long size) const {
+    return ::truncate(name.c_str(), static_cast<off_t>(size));
 }
 
 int TFileCalls::SyncFolder(const std::string& folder) const {
@@ -175,21 +183,11 @@ TReplacingFile::~TReplacingFile() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-void TReplacingFile::Write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-        buffer_ = bytes;
-        Flush();
-    } else {
-        buffer_ += bytes;
-    }
-}
-
 void TReplacingFile::Commit() {
     Flush();
     const int appended = OpenAppendedFile();
     try {
-        unsigned long long position = readEnd_;
+        unsigned long long position = StartCarryingOver(appended >= 0);
         if (appended >= 0) position = CarryOver(appended, position);
         TakeOverOwnerAndMode();
         if (calls_.Sync(descriptor_) != 0) Fail(errno);
@@ -286,7 +284,8 @@ void TReplacingFile::CarryOverAfterRename(int from, unsigned long long position)
 }
 
 void TReplacingFile::Flush() {
-    const int error = WriteAll(calls_, descriptor_, buffer_.data(), buffer_.size());
+    std::size_t written = 0;
+    const int error = WriteAll(calls_, descriptor_, buffer_.data(), buffer_.size(), written);
     if (error != 0) Fail(error);
     buffer_.clear();
 }
@@ -314,8 +313,8 @@ void TReplacingFile::Fail(int error) const {
     throw EInOutError("Cannot write file \"" + target_ + "\". " + ReasonOf(error), ReasonOf(error));
 }
 
-std::vector<std::string> CopyFileSafely(const std::string& source, const std::string& target,
-                                        const TFileCalls& calls) {
+std::unique_ptr<TReplacingFile> PrepareCopy(const std::string& source, const std::string& target,
+                                            const TFileCalls& calls) {
     const int input = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (input < 0 || ::fstat(input, &status) != 0) {
@@ -324,30 +323,24 @@ std::vector<std::string> CopyFileSafely(const std::string& source, const std::st
         throw EInOutError("Cannot open file \"" + source + "\". " + ReasonOf(error),
                           ReasonOf(error));
     }
-    std::vector<std::string> warnings;
-    try {
-        TReplacingFile copy(target, calls);
-        copy.SetMode(status.st_mode);
-        copy.SetOwner(status.st_uid, status.st_gid);
-        std::string block(kBufferSize, '\0');
-        for (;;) {
-            const ssize_t got = ::read(input, block.data(), block.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                throw EInOutError("Cannot read file \"" + source + "\". " + ReasonOf(errno),
-                                  ReasonOf(errno));
-            }
-            if (got == 0) break;
-            copy.Write({block.data(), static_cast<std::size_t>(got)});
+    struct InputCloser {
+        int descriptor;
+        ~InputCloser() { ::close(descriptor); }
+    } closer{input};
+    auto copy = std::make_unique<TReplacingFile>(target, calls);
+    copy->SetMode(status.st_mode);
+    copy->SetOwner(status.st_uid, status.st_gid);
+    std::string block(kBufferSize, '\0');
+    for (;;) {
+        const ssize_t got = ::read(input, block.data(), block.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            throw EInOutError("Cannot read file \"" + source + "\". " + ReasonOf(errno),
+                              ReasonOf(errno));
         }
-        copy.Commit();
-        warnings = copy.Warnings();
-    } catch (...) {
-        ::close(input);
-        throw;
+        if (got == 0) return copy;
+        copy->Write({block.data(), static_cast<std::size_t>(got)});
     }
-    ::close(input);
-    return warnings;
 }
 
 void AppendToFile(const std::string& name, std::string_view bytes, std::string_view lineEnd,
@@ -358,29 +351,44 @@ void AppendToFile(const std::string& name, std::string_view bytes, std::string_v
     } catch (const EInOutError& error) {
         throw EInOutError("Cannot write file \"" + name + "\". " + error.Reason(), error.Reason());
     }
-    const auto fail = [&target](int error) {
-        throw EInOutError("Cannot write file \"" + target + "\". " + ReasonOf(error),
-                          ReasonOf(error));
+    const auto fail = [&target](const std::string& reason) {
+        throw EInOutError("Cannot write file \"" + target + "\". " + reason, reason);
     };
     const int descriptor = calls.OpenForAppending(target);
-    if (descriptor < 0) fail(errno);
-    struct stat status {};
-    char last = '\n';
+    if (descriptor < 0) fail(ReasonOf(errno));
     // A file that may be appended to but not read is taken to end with a line end.
-    if (const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC); reader >= 0) {
-        if (::fstat(reader, &status) == 0 && status.st_size > 0 &&
+    const int reader = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto lastByte = [reader] {
+        struct stat status {};
+        char last = '\n';
+        if (reader < 0 || ::fstat(reader, &status) != 0 || status.st_size == 0 ||
             ::pread(reader, &last, 1, status.st_size - 1) != 1) {
-            last = '\n';
+            return '\n';
         }
-        ::close(reader);
-    }
+        return last;
+    };
     std::string line;
-    if (last != '\n' && last != '\r') line = lineEnd;
+    if (NeedsLineEndBefore(lastByte, calls)) line = lineEnd;
     line += bytes;
-    int error = WriteAll(calls, descriptor, line.data(), line.size());
+    struct stat before {};
+    int error = ::fstat(descriptor, &before) != 0 ? errno : 0;
+    std::size_t written = 0;
+    if (error == 0) error = WriteAll(calls, descriptor, line.data(), line.size(), written);
     if (error == 0 && calls.Sync(descriptor) != 0) error = errno;
+    struct stat after {};
+    const bool appendedAlone = ::fstat(descriptor, &after) == 0 &&
+                               static_cast<std::size_t>(after.st_size - before.st_size) == written;
     ::close(descriptor);
-    if (error != 0) fail(error);
+    if (reader >= 0) ::close(reader);
+    if (error == 0) return;
+    // The entry goes whole or not at all: a retry must not make it twice. Only what this append
+    // wrote is taken back, never what another program appended after it.
+    if (written == 0 ||
+        (appendedAlone &&
+         calls.Truncate(target, static_cast<unsigned long long>(before.st_size)) == 0)) {
+        fail(ReasonOf(error));
+    }
+    fail(ReasonOf(error) + "; the file now ends in a cut-off entry");
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder, const std::string& stem) {

@@ -13,13 +13,14 @@
 #include "platform/ReplacingFile.h"
 #include "platform/SystemError.h"
 #include "platform/TemporaryNames.h"
+#include "platform/UnfinishedLine.h"
 #include "platform/WideText.h"
 #include "platform/WindowsStamp.h"
 
 namespace tavisto {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = TReplacingFile::kBufferSize;
 // Room left in a file name for the temporary suffix.
 constexpr std::size_t kLongestBaseName = 200;
 // Random temporary names tried before giving up; a clash is already unlikely at the first.
@@ -76,21 +77,19 @@ std::string FolderOf(const std::string& name) {
     return baseStart == 0 ? std::string(".\\") : name.substr(0, baseStart);
 }
 
-[[noreturn]] void FailOn(const std::string& name, DWORD error) {
-    const std::string reason = SystemErrorText(static_cast<int>(error));
-    throw EInOutError("Cannot write file \"" + name + "\". " + reason, reason);
-}
-
-// Writes all of bytes, as far as the disk takes them; the error number, or 0.
-DWORD WriteAll(const TFileCalls& calls, int descriptor, const char* data, std::size_t size) {
+// Writes all of bytes, as far as the disk takes them, counting them in written; the error
+// number, or 0.
+DWORD WriteAll(const TFileCalls& calls, int descriptor, const char* data, std::size_t size,
+               std::size_t& written) {
     while (size > 0) {
-        const long written = calls.Write(descriptor, data, size);
+        const long stored = calls.Write(descriptor, data, size);
         // A write that stores nothing without an error would loop for ever; take it for a full
         // disk.
-        if (written <= 0)
-            return written < 0 ? static_cast<DWORD>(LastSystemError()) : ERROR_DISK_FULL;
-        data += written;
-        size -= static_cast<std::size_t>(written);
+        if (stored <= 0)
+            return stored < 0 ? static_cast<DWORD>(LastSystemError()) : ERROR_DISK_FULL;
+        data += stored;
+        size -= static_cast<std::size_t>(stored);
+        written += static_cast<std::size_t>(stored);
     }
     return 0;
 }
@@ -160,6 +159,20 @@ int TFileCalls::Rename(const std::string& from, const std::string& to) const {
                : -1;
 }
 
+int TFileCalls::Truncate(const std::string& name, unsigned long long size) const {
+    const HANDLE file = CreateFileW(Wide(name).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    const bool cut = SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return cut ? 0 : -1;
+}
+
 int TFileCalls::SyncFolder(const std::string&) const {
     // A folder cannot be flushed on Windows; the file system keeps its own renames.
     return 0;
@@ -218,16 +231,6 @@ TReplacingFile::~TReplacingFile() {
     if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
 }
 
-void TReplacingFile::Write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-        buffer_ = bytes;
-        Flush();
-    } else {
-        buffer_ += bytes;
-    }
-}
-
 void TReplacingFile::Commit() {
     Flush();
     const int appended = OpenAppendedFile();
@@ -237,7 +240,7 @@ void TReplacingFile::Commit() {
             if (descriptor != -1) CloseHandle(HandleOf(descriptor));
         }
     } closer{appended};
-    unsigned long long position = readEnd_;
+    unsigned long long position = StartCarryingOver(appended != -1);
     if (appended != -1) position = CarryOver(appended, position);
     if (calls_.Sync(descriptor_) != 0) Fail(LastSystemError());
     // What came while the new contents were stored; the new file must be closed for the
@@ -347,7 +350,8 @@ void TReplacingFile::CarryOverAfterRename(int from, unsigned long long position)
 }
 
 void TReplacingFile::Flush() {
-    const DWORD error = WriteAll(calls_, descriptor_, buffer_.data(), buffer_.size());
+    std::size_t written = 0;
+    const DWORD error = WriteAll(calls_, descriptor_, buffer_.data(), buffer_.size(), written);
     if (error != 0) Fail(static_cast<int>(error));
     buffer_.clear();
 }
@@ -358,8 +362,8 @@ void TReplacingFile::CloseTemporary() {
     descriptor_ = -1;
 }
 
-std::vector<std::string> CopyFileSafely(const std::string& source, const std::string& target,
-                                        const TFileCalls& calls) {
+std::unique_ptr<TReplacingFile> PrepareCopy(const std::string& source, const std::string& target,
+                                            const TFileCalls& calls) {
     const HANDLE input = CreateFileW(
         Wide(source).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -371,7 +375,7 @@ std::vector<std::string> CopyFileSafely(const std::string& source, const std::st
         HANDLE handle;
         ~InputCloser() { CloseHandle(handle); }
     } closer{input};
-    TReplacingFile copy(target, calls);
+    auto copy = std::make_unique<TReplacingFile>(target, calls);
     std::string block(kBufferSize, '\0');
     for (;;) {
         DWORD got = 0;
@@ -379,38 +383,55 @@ std::vector<std::string> CopyFileSafely(const std::string& source, const std::st
             const std::string reason = SystemErrorText(LastSystemError());
             throw EInOutError("Cannot read file \"" + source + "\". " + reason, reason);
         }
-        if (got == 0) break;
-        copy.Write({block.data(), got});
+        if (got == 0) return copy;
+        copy->Write({block.data(), got});
     }
-    copy.Commit();
-    return copy.Warnings();
 }
 
 void AppendToFile(const std::string& name, std::string_view bytes, std::string_view lineEnd,
                   const TFileCalls& calls) {
+    const auto fail = [&name](const std::string& reason) {
+        throw EInOutError("Cannot write file \"" + name + "\". " + reason, reason);
+    };
+    // An administrator's handle gets through the read-only attribute, which a replacement
+    // honours: an append honours it too.
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        fail(SystemErrorText(ERROR_ACCESS_DENIED));
+    }
     const int descriptor = calls.OpenForAppending(name);
-    if (descriptor == -1) FailOn(name, static_cast<DWORD>(LastSystemError()));
-    char last = '\n';
+    if (descriptor == -1) fail(SystemErrorText(LastSystemError()));
     // A file that may be appended to but not read is taken to end with a line end.
     const HANDLE reader = CreateFileW(Wide(name).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (reader != INVALID_HANDLE_VALUE) {
-        const unsigned long long size = SizeOf(reader);
+    const auto lastByte = [reader] {
+        const unsigned long long size = reader == INVALID_HANDLE_VALUE ? 0 : SizeOf(reader);
         OVERLAPPED where{};
         where.Offset = static_cast<DWORD>(size - 1);
         where.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+        char last = '\n';
         DWORD got = 0;
-        if (size == 0 || !ReadFile(reader, &last, 1, &got, &where) || got != 1) last = '\n';
-        CloseHandle(reader);
-    }
+        if (size == 0 || !ReadFile(reader, &last, 1, &got, &where) || got != 1) return '\n';
+        return last;
+    };
     std::string line;
-    if (last != '\n' && last != '\r') line = lineEnd;
+    if (NeedsLineEndBefore(lastByte, calls)) line = lineEnd;
     line += bytes;
-    DWORD error = WriteAll(calls, descriptor, line.data(), line.size());
+    const unsigned long long before = SizeOf(HandleOf(descriptor));
+    std::size_t written = 0;
+    DWORD error = WriteAll(calls, descriptor, line.data(), line.size(), written);
     if (error == 0 && calls.Sync(descriptor) != 0) error = static_cast<DWORD>(LastSystemError());
+    const bool appendedAlone = SizeOf(HandleOf(descriptor)) == before + written;
     CloseHandle(HandleOf(descriptor));
-    if (error != 0) FailOn(name, error);
+    if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
+    if (error == 0) return;
+    // The entry goes whole or not at all: a retry must not make it twice. Only what this append
+    // wrote is taken back, never what another program appended after it.
+    if (written == 0 || (appendedAlone && calls.Truncate(name, before) == 0)) {
+        fail(SystemErrorText(static_cast<int>(error)));
+    }
+    fail(SystemErrorText(static_cast<int>(error)) + "; the file now ends in a cut-off entry");
 }
 
 void RemoveLeftoverTemporaries(const std::string& folder, const std::string& stem) {

@@ -13,8 +13,9 @@ namespace tavisto {
 
 class FailingFileCalls : public TFileCalls {
 public:
-    // WriteNothing: a write that stores no byte and reports no error.
-    enum class Step { Create, Write, WriteNothing, Sync, Rename, SyncFolder };
+    // WriteNothing: a write that stores no byte and reports no error. WriteHalf: the first
+    // write stores half of its bytes, as a disk that fills up does, and the next one fails.
+    enum class Step { Create, Write, WriteNothing, WriteHalf, Sync, Rename, SyncFolder, Truncate };
 
     FailingFileCalls(Step step, int error) : step_(step), error_(error) {}
 
@@ -23,7 +24,13 @@ public:
     }
     long Write(int descriptor, const char* data, std::size_t size) const override {
         if (step_ == Step::WriteNothing) return 0;
-        return Fails(Step::Write) ? -1 : TFileCalls::Write(descriptor, data, size);
+        if (step_ == Step::WriteHalf && !halfWritten_) {
+            halfWritten_ = true;
+            return TFileCalls::Write(descriptor, data, size / 2);
+        }
+        return Fails(Step::Write) || Fails(Step::WriteHalf)
+                   ? -1
+                   : TFileCalls::Write(descriptor, data, size);
     }
     int Sync(int descriptor) const override {
         return Fails(Step::Sync) ? -1 : TFileCalls::Sync(descriptor);
@@ -33,6 +40,9 @@ public:
     }
     int SyncFolder(const std::string& folder) const override {
         return Fails(Step::SyncFolder) ? -1 : TFileCalls::SyncFolder(folder);
+    }
+    int Truncate(const std::string& name, unsigned long long size) const override {
+        return Fails(Step::Truncate) ? -1 : TFileCalls::Truncate(name, size);
     }
 
 private:
@@ -44,6 +54,7 @@ private:
 
     Step step_;
     int error_;
+    mutable bool halfWritten_ = false;
 };
 
 // A failure of each step before the new contents take the old file's place, with the reason the
@@ -55,5 +66,9 @@ struct InjectedFailure {
     std::string Reason;
 };
 extern const std::vector<InjectedFailure> kFailuresBeforeTheRename;
+// A disk that fills up in the middle of a write (Step::WriteHalf), and a device that fails to
+// store what was written (Step::Sync).
+extern const InjectedFailure kDiskFilledUp;
+extern const InjectedFailure kDeviceFailed;
 
 }  // namespace tavisto

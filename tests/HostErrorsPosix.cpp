@@ -16,4 +16,8 @@ const std::vector<InjectedFailure> kFailuresBeforeTheRename = {
     {FailingFileCalls::Step::Rename, EXDEV, "Invalid cross-device link"},
 };
 
+const InjectedFailure kDiskFilledUp = {FailingFileCalls::Step::WriteHalf, ENOSPC,
+                                       "No space left on device"};
+const InjectedFailure kDeviceFailed = {FailingFileCalls::Step::Sync, EIO, "Input/output error"};
+
 }  // namespace tavisto

@@ -17,4 +17,9 @@ const std::vector<InjectedFailure> kFailuresBeforeTheRename = {
     {FailingFileCalls::Step::Rename, ERROR_NOT_SAME_DEVICE, SystemErrorText(ERROR_NOT_SAME_DEVICE)},
 };
 
+const InjectedFailure kDiskFilledUp = {FailingFileCalls::Step::WriteHalf, ERROR_DISK_FULL,
+                                       SystemErrorText(ERROR_DISK_FULL)};
+const InjectedFailure kDeviceFailed = {FailingFileCalls::Step::Sync, ERROR_IO_DEVICE,
+                                       SystemErrorText(ERROR_IO_DEVICE)};
+
 }  // namespace tavisto

@@ -112,13 +112,14 @@ void Append(TCsvDataSet& table, const Options& options, const TFileCalls& calls)
     std::string line = table.RowText(-1) + "\r\n";
     if (table.HasHeaderRow() && FileStampOf(file).Size == 0)
         line = table.HeaderRow() + "\r\n" + line;
-    table.BackupTableFile();
+    TCsvDataSet::TBackup backup = table.BackupTableFile();
     try {
         AppendToFile(file, line, "\r\n", calls);
     } catch (const EInOutError& error) {
         throw ECsvDataSetError("Unable to write to csv file " + table.FileName() + ": " +
                                error.Reason());
     }
+    table.KeepBackup(backup);
 }
 
 }  // namespace tavisto::csvtable

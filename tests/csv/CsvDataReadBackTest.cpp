@@ -116,7 +116,7 @@ TEST_F(ReadBack, AnUnchangedLastLineThatEndsInsideQuotesIsWrittenAsItIs) {
     table_.FieldByName("V").SetAsString("9");
     table_.Post();
     table_.Close();
-    EXPECT_EQ(ReadBytes(file_), "K;V\r\na;9\r\n\"b;2\r\n");
+    EXPECT_EQ(ReadBytes(file_), "K;V\r\na;9\r\n\"b;2");
     table_.Open();
     EXPECT_EQ(FirstColumn(table_), (std::vector<std::string>{"a", "\"b;2"}));
 }

@@ -81,6 +81,53 @@ TEST_F(WriteBack, LinesAppendedSinceTheOpenAreCarriedOverByEveryWriteBack) {
     EXPECT_TRUE(again.ends_with("v\r\nlate;entry\r\nlater;entry\r\n")) << again.substr(18000);
 }
 
+// A logger may write one entry in two writes: a write-back between them carries the first part
+// over as it stands, so that the second joins it, also at the next write-back.
+TEST_F(WriteBack, AnEntryStillBeingWrittenIsJoinedByItsRest) {
+    std::ofstream(file_, std::ios::binary | std::ios::app) << "Auftrag 4711/01;Zeit";
+    const auto table = ChangedTable(file_);
+    table->SetWritesOnlyUnchangedFile(true);
+    ASSERT_EQ(table->RecordCount(), 301);
+    table->FlushToFile();
+    EXPECT_TRUE(ReadBytes(file_).ends_with("v\r\nAuftrag 4711/01;Zeit")) << "no line end added";
+
+    std::ofstream(file_, std::ios::binary | std::ios::app) << "erfassung\r\n";
+    table->Edit();
+    table->FieldByName("K").SetAsString("twice");
+    table->Post();
+    table->Close();
+    const std::string written = ReadBytes(file_);
+    EXPECT_EQ(written.substr(0, 11), "K;V\r\ntwice;");
+    EXPECT_TRUE(written.ends_with("v\r\nAuftrag 4711/01;Zeiterfassung\r\n")) << written.substr(18000);
+
+    TestTable reread;
+    reread.SetCsvFieldDef("K:$20;V:$255");
+    reread.SetSeparator(';');
+    reread.SetFileName(file_);
+    reread.Open();
+    EXPECT_EQ(reread.RecordCount(), 301);
+}
+
+// The unfinished entry's row is the table's as any other: once changed or gone, the rows say
+// what the file holds, as before.
+TEST_F(WriteBack, AnUnfinishedEntryThatWasChangedIsWrittenAsARow) {
+    for (const bool deleted : {false, true}) {
+        std::ofstream(file_, std::ios::binary | std::ios::trunc) << old_ << "last;one";
+        const auto table = ChangedTable(file_);
+        table->Last();
+        if (deleted) {
+            table->Delete();
+        } else {
+            table->Edit();
+            table->FieldByName("V").SetAsString("two");
+            table->Post();
+        }
+        table->Close();
+        EXPECT_TRUE(ReadBytes(file_).ends_with(deleted ? "v\r\n" : "v\r\nlast;two\r\n"))
+            << deleted;
+    }
+}
+
 TEST_F(WriteBack, AFileChangedOtherwiseSinceTheOpenIsReplacedOnlyWhenThatIsAllowed) {
     const std::string other = "K;V\r\nother;program\r\n";
     for (const auto& change : std::vector<std::function<void()>>{

@@ -47,8 +47,9 @@ TEST_F(CsvTableEdit, PruneDeletesOlderEntriesAndWritesTheRestAsStored) {
     EXPECT_EQ(outcome.Status, 0) << outcome.Err;
     EXPECT_EQ(outcome.Out, "deleted 2, kept 4\n");
     EXPECT_EQ(outcome.Err, "");
+    // The last line has no line end yet, as while a logger is still writing it: it stays so.
     EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kNoon + "\r\n" + kEmpty + "\r\n" + kGarbage +
-                                   "\r\n" + kLater + "\r\n");
+                                   "\r\n" + kLater);
     EXPECT_EQ(folder_.Names(), std::set<std::string>{"kalulog.csv"});
 }
 
@@ -187,7 +188,7 @@ TEST_F(CsvTableEdit, EmptyLinesBeforeTheHeaderDoNotMakeItAnEntry) {
     const std::string header = "Kalu;Datum;Anwendung;Benutzer";
     const std::string file = WriteLog("\r\n\r\n" + header + "\r\n" + kOld1 + "\r\n" + kLater);
     EXPECT_EQ(Run({"prune", file, "--before", "2006-01-01"}).Out, "deleted 1, kept 1\n");
-    EXPECT_EQ(ReadBytes(file), header + "\r\n" + kLater + "\r\n");
+    EXPECT_EQ(ReadBytes(file), header + "\r\n" + kLater);
 }
 
 TEST_F(CsvTableEdit, ABackupThatCannotBeMadeLeavesTheFileUntouched) {
