@@ -13,9 +13,13 @@ std::optional<std::string> FileNameInInitialDirectory(std::string_view fileName,
 
 std::string FolderOfFileName(std::string_view fileName, char delimiter) {
     const std::size_t last =
-        delimiter == '\\' ? fileName.find_last_of("\\/:") : fileName.rfind(delimiter);
-    if (last == std::string_view::npos) return {};
-    return std::string(fileName.substr(0, last + 1));
+        delimiter == '\\' ? fileName.find_last_of("\\/") : fileName.rfind(delimiter);
+    if (last != std::string_view::npos) return std::string(fileName.substr(0, last + 1));
+    // A colon elsewhere than after a drive letter names a stream of a file, not a folder.
+    if (delimiter == '\\' && fileName.size() >= 2 && fileName[1] == ':') {
+        return std::string(fileName.substr(0, 2));
+    }
+    return {};
 }
 
 std::string BackupFileName(std::string_view folder, std::string_view name, int n, char delimiter) {

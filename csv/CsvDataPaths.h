@@ -17,8 +17,8 @@ std::optional<std::string> FileNameInInitialDirectory(std::string_view fileName,
                                                       char delimiter);
 
 // The folder part of fileName, up to and including its last delimiter (where the delimiter is a
-// backslash, a drive colon and a slash count as ones too, as Windows takes them); empty when
-// there is none.
+// backslash, a slash counts as one too, and a drive letter's colon ends the folder of "C:name",
+// as Windows takes them); empty when there is none.
 std::string FolderOfFileName(std::string_view fileName, char delimiter);
 
 // Backup number n of the file name in folder (which ends with the delimiter):

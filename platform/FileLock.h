@@ -26,7 +26,8 @@ private:
 };
 
 // The other programs that hold the file under name open for writing, each as
-// "<program> (process <id>)"; empty where the system cannot tell.
+// "<program> (process <id>)", or as "another program" where the system tells only that there is
+// one (Windows); empty when there is none.
 std::vector<std::string> ProgramsWritingTo(const std::string& name);
 
 }  // namespace tavisto

@@ -67,8 +67,17 @@ TFileLock::~TFileLock() {
     if (descriptor_ != -1) CloseHandle(HandleOf(descriptor_));
 }
 
-std::vector<std::string> ProgramsWritingTo(const std::string&) {
-    // Windows tells no other program's handles to an ordinary one.
+std::vector<std::string> ProgramsWritingTo(const std::string& name) {
+    // Windows tells no other program's handles to an ordinary one, but an open that shares no
+    // writing fails while any of them may write.
+    const HANDLE probe = CreateFileW(WideFileName(name).c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return {};
+    }
+    if (GetLastError() == ERROR_SHARING_VIOLATION) return {"another program"};
     return {};
 }
 

@@ -71,6 +71,13 @@ std::string TemporaryNameFor(const std::string& target) {
            std::string(kTemporaryMark) + std::string(digits, end) + std::string(kTemporaryEnd);
 }
 
+// Whether name has a colon after its drive: it names a stream of a file.
+bool NamesAStream(std::string_view name) {
+    if (name.starts_with("\\\\?\\")) name.remove_prefix(4);
+    if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+    return name.find(':') != std::string_view::npos;
+}
+
 // The folder of name with its delimiter, or ".\\" for a bare name.
 std::string FolderOf(const std::string& name) {
     const std::size_t baseStart = BaseNameStart(name);
@@ -185,6 +192,9 @@ const TFileCalls& SystemFileCalls() {
 
 TReplacingFile::TReplacingFile(const std::string& name, const TFileCalls& calls)
     : calls_(calls), target_(name) {
+    // A stream of a file cannot be put in place by a rename; such a name is refused as the
+    // system refuses other wrong ones.
+    if (NamesAStream(target_)) Fail(ERROR_INVALID_NAME);
     const DWORD attributes = GetFileAttributesW(Wide(target_).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         // A folder, and a file whose read-only attribute is set, are refused as the system
@@ -202,6 +212,13 @@ TReplacingFile::TReplacingFile(const std::string& name, const TFileCalls& calls)
         CloseHandle(probe);
         if (type != FILE_TYPE_DISK) Fail(ERROR_INVALID_PARAMETER);
         replacesFile_ = true;
+        // The new file takes the name the old one has on the disk, not the case it was typed in.
+        WIN32_FIND_DATAW found{};
+        const HANDLE search = FindFirstFileW(Wide(target_).c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            FindClose(search);
+            target_ = target_.substr(0, BaseNameStart(target_)) + Utf8FromWide(found.cFileName);
+        }
     }
     buffer_.reserve(kBufferSize);
     const std::size_t baseStart = BaseNameStart(target_);

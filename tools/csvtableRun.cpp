@@ -36,6 +36,15 @@ void RefuseWhileHeldOpenForWriting(const std::string& fileName) {
                              "program has closed it.");
 }
 
+// OUT may be the table's file under another path (a link, a second mount, another drive letter
+// for the same share); written over, it would lose what the suite appends meanwhile.
+void RefuseTheTableFileItself(const Options& options) {
+    if (FileStampOf(options.OutFile).SameFileAs(FileStampOf(options.FileName))) {
+        throw std::runtime_error(options.OutFile + " is " + options.FileName +
+                                 " itself; save-as writes a copy to another file.");
+    }
+}
+
 // The viewer's fields of the log table.
 void AddLogFields(TCsvDataSet& table) {
     table.Fields().Add<TStringField>("KALU").SetSize(kLogKaluFieldSize);
@@ -164,6 +173,7 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
                 << '\n';
             break;
         case Command::SaveAs:
+            RefuseTheTableFileItself(options);
             table.SaveTableAs(options.OutFile);
             break;
         case Command::Prune:

@@ -15,6 +15,7 @@
 #include "app/grid/LogGridModel.h"
 #include "csv/CsvData.h"
 #include "db/Field.h"
+#include "platform/FileSystem.h"
 
 namespace tavisto {
 
@@ -51,10 +52,10 @@ std::optional<TLogFiltering::TExportChoice> AskExport(
         name, filter == kAsInLogExport ? TExportFormat::AsInLog : TExportFormat::Utf8};
 }
 
-// The same file, links and relative names resolved; a file not there yet is no other's.
+// The same file, by whatever path: a link, a second mount or drive letter, a share. A file not
+// there yet is no other's.
 bool SameFile(const QString& one, const QString& other) {
-    const QString canonical = QFileInfo(one).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+    return FileStampOf(one.toStdString()).SameFileAs(FileStampOf(other.toStdString()));
 }
 
 // A cell's text as a menu names it: quoted, cut when long (the condition takes it whole), and

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "CsvDataTestSupport.h"
@@ -182,6 +183,17 @@ TEST_F(CsvTableProgram, LinesRowsAndSaveAsGiveTheStoredTexts) {
               "\"Los 1; Vertrag\";2006-01-01 00:00:35;Materialpr\xFC"
               "fung;M\xFCller\r\n"
               "k2;2006-01-02 10:00:00;Abrechnung;weber\r\n");
+
+    // Never over the table's own file, by whatever path: what the suite appends meanwhile would
+    // be lost.
+    const std::string same = folder_.File("same.csv");
+    std::filesystem::create_hard_link(file, same);
+    for (const std::string& out : {file, same}) {
+        const Outcome refused = Run({"save-as", file, out});
+        EXPECT_EQ(refused.Status, 1) << out;
+        EXPECT_EQ(refused.Err, out + " is " + file + " itself; save-as writes a copy to another file.\n");
+    }
+    EXPECT_EQ(ReadBytes(file), log);
 
     EXPECT_EQ(Run({"row", file, "-1"}).Out, "\"k2;2006-01-02 10:00:00;Abrechnung;weber\"\n");
     EXPECT_EQ(Run({"row", file, "0", "0"}).Out, "\"\\\"Los 1; Vertrag\\\"\"\n");

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "CsvTableProgram.h"
 #include "platform/HostFiles.h"
@@ -64,15 +66,60 @@ TEST_F(CsvTableOnWindows, LogsInFoldersBeyondTheAnsiCodePageAreReadAndWritten) {
     }
 }
 
+// Also for an administrator, whose handle the attribute does not stop.
 TEST_F(CsvTableOnWindows, AReadOnlyLogIsRefusedAndLeftAsItWas) {
     const std::string log = WriteLogIn("\xC5\x81ukasz");
     ASSERT_TRUE(SetFileAttributesW(WideFileName(log).c_str(), FILE_ATTRIBUTE_READONLY));
-    const Outcome outcome = Run({"prune", log, "--before", "2006-01-01"});
-    EXPECT_EQ(outcome.Status, 1);
-    EXPECT_EQ(outcome.Err, "Unable to write to csv file " + log + ": " +
-                               SystemErrorText(ERROR_ACCESS_DENIED) + "\n");
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"prune", log, "--before", "2006-01-01"},
+             {"append", log, "x", "", "A", "b"},
+         }) {
+        const Outcome outcome = Run(arguments);
+        EXPECT_EQ(outcome.Status, 1) << arguments[0];
+        EXPECT_EQ(outcome.Err, "Unable to write to csv file " + log + ": " +
+                                   SystemErrorText(ERROR_ACCESS_DENIED) + "\n");
+    }
     EXPECT_EQ(csvtest::ReadBytes(log), kHeader + kOld + kNew);
     SetFileAttributesW(WideFileName(log).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// What the suite writes through a handle it holds would go to the old file after a prune, and be
+// lost: a prune waits until the suite has closed the log. Appending goes on beside it.
+TEST_F(CsvTableOnWindows, ALogTheSuiteHoldsOpenForWritingIsNotPruned) {
+    const std::string log = WriteLogIn("gehalten");
+    const HANDLE suite = CreateFileW(WideFileName(log).c_str(), FILE_APPEND_DATA,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(suite, INVALID_HANDLE_VALUE);
+    const Outcome refused = Run({"prune", log, "--before", "2006-01-01", "--backups", "3"});
+    const Outcome appended = Run({"append", log, "x", "", "A", "b"});
+    CloseHandle(suite);
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, log +
+                               " is held open for writing by another program; what it writes "
+                               "after a prune would be lost. Prune it when that program has "
+                               "closed it.\n");
+    EXPECT_EQ(appended.Status, 0) << appended.Err;
+    EXPECT_EQ(csvtest::ReadBytes(log), kHeader + kOld + kNew + "x;;A;b\r\n");
+    EXPECT_FALSE(std::filesystem::exists(HostPath(log.substr(0, log.rfind('\\')) + "\\Backup")))
+        << "the refused prune made no backup";
+
+    const Outcome pruned = Run({"prune", log, "--before", "2006-01-01"});
+    EXPECT_EQ(pruned.Out, "deleted 1, kept 2\n") << pruned.Err;
+}
+
+// The log keeps the name it has on the disk when it is named in another case, and a copy is not
+// written into a stream of a file.
+TEST_F(CsvTableOnWindows, NamesAreTakenAsWindowsTakesThem) {
+    const std::string log = WriteLogIn("namen");
+    const std::string folder = log.substr(0, log.rfind('\\'));
+    const Outcome pruned = Run({"prune", folder + "\\KALULOG.CSV", "--before", "2006-01-01"});
+    EXPECT_EQ(pruned.Out, "deleted 1, kept 1\n") << pruned.Err;
+    const Outcome stream = Run({"save-as", log, log + ":zone"});
+    EXPECT_EQ(stream.Status, 1);
+    EXPECT_EQ(stream.Err, "Cannot write file \"" + log + ":zone\". " +
+                              SystemErrorText(ERROR_INVALID_NAME) + "\n");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"kalulog.csv"});
 }
 
 // The suite keeps the log open for writing, sharing it for reading and writing only.

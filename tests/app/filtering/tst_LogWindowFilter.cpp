@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QtTest>
+#include <filesystem>
 #include <functional>
 
 #include "LogWindowFixture.h"
@@ -547,6 +548,11 @@ void TestLogWindowFilter::exportWritesShownEntriesInShownOrder() {
     target = fixture.LogPath();
     window.Filtering().Export();
     QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    // Nor when the log is reached by another path, as through a second mount of its folder.
+    target = fixture.SettingsFolder() + QStringLiteral("dasselbe.csv");
+    std::filesystem::create_hard_link(fixture.LogPath().toStdString(), target.toStdString());
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
     QFile log(fixture.LogPath());
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count('\n'), 10);
