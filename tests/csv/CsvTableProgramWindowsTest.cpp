@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -106,6 +107,28 @@ TEST_F(CsvTableOnWindows, ALogTheSuiteHoldsOpenForWritingIsNotPruned) {
 
     const Outcome pruned = Run({"prune", log, "--before", "2006-01-01"});
     EXPECT_EQ(pruned.Out, "deleted 1, kept 2\n") << pruned.Err;
+}
+
+// The log reached under another drive letter is still the log: a copy is not written over it.
+// Wine maps the whole Unix tree to Z:, so every file there has a second name; Windows needs an
+// administrator for that, and the test skips itself.
+TEST_F(CsvTableOnWindows, TheLogUnderAnotherDriveLetterIsStillTheLog) {
+    using UnixFileName = char*(CDECL*)(LPCWSTR);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void (*)()>(
+        GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr) GTEST_SKIP() << "not under Wine";
+    const std::string log = WriteLogIn("laufwerk");
+    char* unixName = unixFileName(WideFileName(log).c_str());
+    ASSERT_NE(unixName, nullptr);
+    std::string other = "Z:" + std::string(unixName);
+    HeapFree(GetProcessHeap(), 0, unixName);
+    std::replace(other.begin(), other.end(), '/', '\\');
+    ASSERT_TRUE(FileStampOf(other).Exists) << other;
+
+    const Outcome refused = Run({"save-as", log, other});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, other + " is " + log + " itself; save-as writes a copy to another file.\n");
+    EXPECT_EQ(csvtest::ReadBytes(log), kHeader + kOld + kNew);
 }
 
 // The log keeps the name it has on the disk when it is named in another case, and a copy is not
