@@ -35,7 +35,7 @@ struct ComponentRule {
     bool AcceptsTimeSeparator;
 };
 
-constexpr ComponentRule kYear{4, 1900, 3999, "/-", false};
+constexpr ComponentRule kYear{4, kFirstDateYear, kLastDateYear, "/-", false};
 constexpr ComponentRule kMonth{2, 1, 12, "/-", false};
 constexpr ComponentRule kDay{2, 1, 31, " ", false};
 constexpr ComponentRule kLastDay{2, 1, 31, "", false};

@@ -37,6 +37,10 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text);
 // A Boolean column: a non-zero integer is true; zero and text that is no integer are false.
 bool ParseBooleanText(std::string_view text);
 
+// The years a date-time text can name.
+inline constexpr int kFirstDateYear = 1900;
+inline constexpr int kLastDateYear = 3999;
+
 // "yyyy-mm-dd hh:nn:ss" read position by position: the year must have four digits and every other
 // component two; "/" or "-" after year and month, a blank after the day, ":" or "-" (or the
 // settings' time separator) after hour and minute. The time may stop after the day, the hour or

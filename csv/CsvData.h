@@ -392,7 +392,8 @@ protected:
     void ProcessCsvHeaderRow();
     // Appends line as a row with RowIndex rowIndex; empty lines are passed over.
     void AddLineAsRow(std::string_view line, int rowIndex);
-    // Creates the missing folders of fileName's path when CreateFolderOnSave is set.
+    // Creates the missing folders of fileName's path when CreateFolderOnSave is set. Raises
+    // EInOutError, with the system's reason, when one cannot be created.
     void EnsureFileFolder(const std::string& fileName) const;
 
     // Where a data field stands in a line: its column descriptor (null when there is none) and

@@ -50,7 +50,8 @@ bool TCustomCsvDataSet::OpenFileForReading() {
     firstDataLine_ = 1;
     if (hasHeaderRow_) {
         try {
-            fileHeaderLine_ = ReadHeaderLine(*reader_, firstDataLine_);
+            fileHeaderLine_ =
+                ReadHeaderLine(*reader_, firstDataLine_, ReadSettings(), skippedLines_);
         } catch (...) {
             ReleaseReader();
             fileOpened_ = false;
@@ -238,7 +239,8 @@ bool TCustomCsvDataSet::DeleteAllRows() {
 void TCustomCsvDataSet::EnsureFileFolder(const std::string& fileName) const {
     if (!createFolderOnSave_) return;
     const std::string folder = FolderOfFileName(fileName, kPathDelimiter);
-    if (!folder.empty() && !DirectoryExists(folder)) ForceDirectories(folder);
+    // The write that follows could only tell that the folder is missing, not why.
+    if (!folder.empty() && !DirectoryExists(folder)) CreateFolders(folder);
 }
 
 void TCustomCsvDataSet::ReleaseReader() noexcept {

@@ -23,18 +23,54 @@ bool SkipBadLine(const TCsvReadSettings& settings, std::int64_t lineNumber,
     return true;
 }
 
+ECsvDataSetError LineTooLongError(std::string_view line) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string message = "CSV string is too long: ";
+    for (const char c : line.substr(0, 40)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 || c == '\t') {
+            message += c;
+        } else {
+            message += "\\x";
+            message += kDigits[byte >> 4];
+            message += kDigits[byte & 15];
+        }
+    }
+    return ECsvDataSetError(message + "...");
+}
+
+// A cut that meets more columns than a row holds raises ERangeError; told with the line.
+void CutBadLine(std::string_view line, char separator, std::int64_t lineNumber) {
+    try {
+        SplitLineIntoColumns(line, separator, true, false);
+    } catch (const ERangeError& error) {
+        throw ECsvBadLine<ERangeError>(error, lineNumber);
+    }
+}
+
 }  // namespace
 
 void RaiseCsvLineTooLong(std::string_view line) {
-    throw ECsvDataSetError("CSV string is too long: " + std::string(line.substr(0, 40)) + "...");
+    throw LineTooLongError(line);
 }
 
-std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine) {
+void RaiseCsvLineTooLong(std::string_view line, std::int64_t lineNumber) {
+    throw ECsvBadLine<ECsvDataSetError>(LineTooLongError(line), lineNumber);
+}
+
+std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
+                           const TCsvReadSettings& settings, TCsvSkippedLines& skipped) {
     firstLine = 1;
     // Empty lines before the header are skipped as between the rows; the header is no row.
     while (!reader.AtEnd()) {
         const std::string_view line = reader.ReadLine(kLongestLine);
-        if (line.size() > kLongestLine) RaiseCsvLineTooLong(line);
+        if (line.size() > kLongestLine) {
+            // The rows still follow it; the header's place is taken, as by an empty header.
+            if (!SkipBadLine(settings, firstLine, skipped)) RaiseCsvLineTooLong(line, firstLine);
+            reader.SkipRestOfLongLine();
+            ++firstLine;
+            return {};
+        }
         ++firstLine;
         if (!StripLineBreaks(line).empty()) return std::string(StripLineBreaks(line));
     }
@@ -58,7 +94,9 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
         for (; !reader.AtEnd(); ++lineNumber) {
             const std::string_view read = reader.ReadLine(kLongestLine);
             if (read.size() > kLongestLine) {
-                if (!SkipBadLine(settings, lineNumber, skipped)) RaiseCsvLineTooLong(read);
+                if (!SkipBadLine(settings, lineNumber, skipped)) {
+                    RaiseCsvLineTooLong(read, lineNumber);
+                }
                 reader.SkipRestOfLongLine();
                 continue;
             }
@@ -67,9 +105,11 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
             try {
                 rows.AddLine(line, rowIndex, true);
                 ++rowIndex;
-            } catch (const ERangeError&) {
+            } catch (const ERangeError& error) {
                 // The column limit of the cut.
-                if (!SkipBadLine(settings, lineNumber, skipped)) throw;
+                if (!SkipBadLine(settings, lineNumber, skipped)) {
+                    throw ECsvBadLine<ERangeError>(error, lineNumber);
+                }
             }
         }
         return {reader.Position(), lineNumber, true};
@@ -78,12 +118,12 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
     const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
                             bool tooManyColumns) {
         if (line.size() > kLongestLine || tooManyColumns) [[unlikely]] {
-            if (SkipBadLine(settings, firstLine + scanner.LinesEnded(), skipped)) return;
+            const std::int64_t lineNumber = firstLine + scanner.LinesEnded();
+            if (SkipBadLine(settings, lineNumber, skipped)) return;
+            if (line.size() > kLongestLine) RaiseCsvLineTooLong(line, lineNumber);
+            // The cut of the line raises the column-limit error.
+            CutBadLine(line, settings.Separator, lineNumber);
         }
-        if (line.size() > kLongestLine) [[unlikely]]
-            RaiseCsvLineTooLong(line);
-        // The cut of the line raises the column-limit error.
-        if (tooManyColumns) SplitLineIntoColumns(line, settings.Separator, true, false);
         rows.AddCutLine(line, starts, rowIndex++);
     };
     // Fresh memory costs as much as cutting the lines: the memory the rest of the file will
@@ -123,7 +163,9 @@ TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings
         read->Rows->SetEnquoteBackslash(settings.EnquoteBackslash);
         TCsvStream reader(fileName, TCsvStream::Mode::Read);
         std::int64_t firstLine = 1;
-        if (settings.HasHeaderRow) read->HeaderLine = ReadHeaderLine(reader, firstLine);
+        if (settings.HasHeaderRow) {
+            read->HeaderLine = ReadHeaderLine(reader, firstLine, settings, read->Skipped);
+        }
         read->End = ReadCsvRows(reader, *read->Rows, settings, firstLine, read->Skipped);
         return read;
     };

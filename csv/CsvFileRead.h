@@ -43,18 +43,22 @@ struct TCsvReadEnd {
 
 // Reads the data lines left in reader into rows, numbering them from firstRowIndex. firstLine is
 // the number of the first line left. Raises "CSV string is too long: ..." and the column-limit
-// error for a line over the limits, unless settings skip it; rows holds what was read before
-// then.
+// error for a line over the limits, unless settings skip it, as ECsvBadLine with the line's
+// number; rows holds what was read before then.
 TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
                         std::int64_t firstLine, TCsvSkippedLines& skipped, int firstRowIndex = 0);
 
 // The header row: the first line of reader that is not empty, without its line breaks (empty when
 // there is none). firstLine becomes the number of the line after it. Raises as ReadCsvRows for a
-// line over the limit.
-std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine);
+// line over the limit; one that settings skip is counted in skipped and gives the empty text.
+std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
+                           const TCsvReadSettings& settings, TCsvSkippedLines& skipped);
 
-// Raises ECsvDataSetError "CSV string is too long: " and the line's first 40 characters.
+// Raises ECsvDataSetError "CSV string is too long: " and the line's first 40 characters, control
+// characters among them (a NUL would end the message) written as \xNN.
 [[noreturn]] void RaiseCsvLineTooLong(std::string_view line);
+// The same for line lineNumber of a file, as ECsvBadLine.
+[[noreturn]] void RaiseCsvLineTooLong(std::string_view line, std::int64_t lineNumber);
 
 // A table file read on a thread of its own, so that a program can build its windows while a big
 // file is read; a table's next open takes the rows (see TCustomCsvDataSet::UseReadAhead).

@@ -1,6 +1,9 @@
 #include "csv/CsvStream.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
 #include <utility>
 
 #include "csv/CsvErrors.h"
@@ -9,11 +12,36 @@
 #include "platform/HostFiles.h"
 
 namespace tavisto {
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the file begins with the UTF-8 byte order mark; a file that cannot be read does not.
+bool BeginsWithUtf8ByteOrderMark(const std::string& fileName) {
+    if (!FileExists(fileName)) return false;
+    try {
+        struct FileCloser {
+            void operator()(std::FILE* file) const { std::fclose(file); }
+        };
+        const std::unique_ptr<std::FILE, FileCloser> file(OpenForSharedReading(fileName));
+        char start[kUtf8ByteOrderMark.size()];
+        return std::fread(start, 1, sizeof start, file.get()) == sizeof start &&
+               std::string_view(start, sizeof start) == kUtf8ByteOrderMark;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+}  // namespace
 
 TCsvStream::TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls)
     : fileName_(std::move(fileName)), mode_(mode) {
     if (mode_ == Mode::Write) {
         writer_ = std::make_unique<TReplacingFile>(fileName_, calls);
+        if (BeginsWithUtf8ByteOrderMark(writer_->Target())) {
+            writer_->Write(kUtf8ByteOrderMark);
+            bytesWritten_ = kUtf8ByteOrderMark.size();
+        }
         return;
     }
     file_.reset(OpenForSharedReading(fileName_));
@@ -157,6 +185,16 @@ void TCsvStream::FillBuffer() {
         throw ECsvDataSetError("Can't read CSV file " + fileName_);
     }
     if (bufferFill_ < blockSize_) lastBlockRead_ = true;
+    if (blocksBefore_ == 0) TakeByteOrderMark();
+}
+
+void TCsvStream::TakeByteOrderMark() {
+    const std::string_view start(buffer_.get(), bufferFill_);
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+        throw ECsvUtf16Error("Cannot read CSV file " + fileName_ +
+                             ": it is encoded in UTF-16; save it as UTF-8 or Windows-1252");
+    }
+    if (start.starts_with(kUtf8ByteOrderMark)) bufferPos_ = kUtf8ByteOrderMark.size();
 }
 
 void TCsvStream::WriteLine(std::string_view text) {

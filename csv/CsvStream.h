@@ -32,6 +32,10 @@ public:
     // Opens the file; raises EInOutError when it cannot be opened, or, for writing, when an
     // existing file may not be written or its new contents cannot be created beside it. calls
     // are the system calls of the write.
+    //
+    // A file that begins with the UTF-8 byte order mark is read without it, and written with it
+    // again: the mark is no part of the first line. A file that begins with a UTF-16 one is
+    // refused by the first read with ECsvUtf16Error.
     TCsvStream(std::string fileName, Mode mode, const TFileCalls& calls = SystemFileCalls());
     // Closes the file. A writer that was not closed leaves the file as it was.
     ~TCsvStream();
@@ -105,6 +109,7 @@ private:
     std::string_view ReadLineByRule(std::size_t longest);
     bool NothingLeftToRead();
     void FillBuffer();
+    void TakeByteOrderMark();
     void ConsumeLfInNextBlock(std::string_view& line);
 
     std::string fileName_;

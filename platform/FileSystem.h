@@ -66,4 +66,8 @@ bool RemoveFile(const std::string& name);
 // folder exists afterwards. Never raises.
 bool ForceDirectories(const std::string& name);
 
+// As ForceDirectories, but a folder that is not there afterwards raises EInOutError "Cannot
+// create the folder "name". " and the system's reason, such as "Permission denied".
+void CreateFolders(const std::string& name);
+
 }  // namespace tavisto

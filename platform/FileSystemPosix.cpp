@@ -94,10 +94,25 @@ bool RemoveFile(const std::string& name) {
 }
 
 bool ForceDirectories(const std::string& name) {
-    if (!IsUsableName(name)) return false;
-    std::error_code error;
-    fs::create_directories(name, error);
-    return DirectoryExists(name);
+    try {
+        CreateFolders(name);
+        return true;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+void CreateFolders(const std::string& name) {
+    std::error_code error = std::make_error_code(std::errc::invalid_argument);
+    if (IsUsableName(name)) {
+        error.clear();
+        fs::create_directories(name, error);
+    }
+    if (DirectoryExists(name)) return;
+    // A file in the folder's place is no error to the library.
+    if (!error) error = std::make_error_code(std::errc::file_exists);
+    const std::string reason = std::generic_category().message(error.value());
+    throw EInOutError("Cannot create the folder \"" + name + "\". " + reason, reason);
 }
 
 }  // namespace tavisto

@@ -104,12 +104,28 @@ bool RemoveFile(const std::string& name) {
 }
 
 bool ForceDirectories(const std::string& name) {
-    if (!IsUsableName(name)) return false;
-    if (DirectoryExists(name)) return true;
-    const std::string parent = ParentOf(name);
-    if (!parent.empty() && parent.size() < name.size() && !ForceDirectories(parent)) return false;
-    CreateDirectoryW(WideFileName(name).c_str(), nullptr);
-    return DirectoryExists(name);
+    try {
+        CreateFolders(name);
+        return true;
+    } catch (const EInOutError&) {
+        return false;
+    }
+}
+
+void CreateFolders(const std::string& name) {
+    DWORD error = ERROR_INVALID_NAME;
+    if (IsUsableName(name)) {
+        if (DirectoryExists(name)) return;
+        const std::string parent = ParentOf(name);
+        if (!parent.empty() && parent.size() < name.size()) CreateFolders(parent);
+        error = CreateDirectoryW(WideFileName(name).c_str(), nullptr) ? ERROR_SUCCESS
+                                                                       : GetLastError();
+        if (DirectoryExists(name)) return;
+        // A file in the folder's place.
+        if (error == ERROR_SUCCESS) error = ERROR_ALREADY_EXISTS;
+    }
+    const std::string reason = SystemErrorText(static_cast<int>(error));
+    throw EInOutError("Cannot create the folder \"" + name + "\". " + reason, reason);
 }
 
 }  // namespace tavisto

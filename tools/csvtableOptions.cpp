@@ -1,9 +1,13 @@
 #include "tools/csvtableOptions.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <set>
 #include <string_view>
 
 #include "csv/CsvConvert.h"
+#include "tools/csvtableJson.h"
 
 namespace tavisto::csvtable {
 
@@ -40,22 +44,34 @@ bool IsOption(const std::string& word) {
     return word.size() > 2 && word.starts_with("--");
 }
 
-// "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss", naming a day that exists.
+// Options that take a value and may be given once; the conditions --where and --where-not add
+// up.
+constexpr std::array<std::string_view, 8> kSingleValued = {
+    "--fields", "--separator", "--before", "--by", "--per", "--from", "--backups", "--unique-key"};
+
+// "yyyy-mm-dd" or "yyyy-mm-dd hh:nn:ss", naming a day that exists in the years a DATUM can have.
 TDateTime DateOf(const std::string& text) {
-    const TDateTime value = HasDateForm(text) ? ParseDateTimeText(text) : 0;
-    if (value <= 1.0) {
+    if (!HasDateForm(text)) {
         throw UsageError("DATE must be \"yyyy-mm-dd\" or \"yyyy-mm-dd hh:nn:ss\": " + text);
     }
+    const int year = NumberOf(text.substr(0, 4), "DATE");
+    if (year < kFirstDateYear || year > kLastDateYear) {
+        throw UsageError("DATE must lie in the years " + std::to_string(kFirstDateYear) + " to " +
+                         std::to_string(kLastDateYear) + ": " + text);
+    }
+    const TDateTime value = ParseDateTimeText(text);
+    if (value <= 1.0) throw UsageError("DATE names a day that does not exist: " + text);
     return value;
 }
 
-// FIELD=VALUE, cut at the first "=".
+// FIELD=VALUE, cut at the first "=". The value is compared with field texts as dump prints them,
+// so it is read the same way: UTF-8 when it is valid UTF-8, Windows-1252 otherwise.
 FieldCondition ConditionOf(const std::string& text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos || equals == 0) {
         throw UsageError("a condition must be FIELD=VALUE: " + text);
     }
-    return {text.substr(0, equals), text.substr(equals + 1)};
+    return {text.substr(0, equals), DisplayUtf8(text.substr(equals + 1))};
 }
 
 // FIELD[,FIELD...], none of them empty.
@@ -77,28 +93,26 @@ Options::Period PeriodOf(const std::string& text) {
     throw UsageError("--per takes day, month or year: " + text);
 }
 
-// The words after FILE that the command takes before its options; the index of the first
-// word after them.
-std::size_t ReadCommandWords(const std::vector<std::string>& arguments, Options& options) {
-    std::size_t i = 2;
+// The words that are no options: FILE, then what the command takes (INDEX and COLUMN, OUT, or
+// the VALUEs).
+void ReadWords(const std::vector<std::string>& words, Options& options) {
+    std::size_t i = 0;
     const auto next = [&](const char* what) -> const std::string& {
-        if (i == arguments.size()) throw UsageError(std::string("missing ") + what);
-        return arguments[i++];
+        if (i == words.size()) throw UsageError(std::string("missing ") + what);
+        return words[i++];
     };
+    options.FileName = next("FILE");
     if (options.Action == Command::Row) {
         options.RowIndex = NumberOf(next("INDEX"), "INDEX");
-        if (i < arguments.size() && !IsOption(arguments[i])) {
-            options.Column = NumberOf(arguments[i++], "COLUMN");
-        }
+        if (i < words.size()) options.Column = NumberOf(words[i++], "COLUMN");
     } else if (options.Action == Command::SaveAs) {
         options.OutFile = next("OUT");
     } else if (options.Action == Command::Append) {
-        while (i < arguments.size() && !IsOption(arguments[i])) {
-            options.Values.push_back(arguments[i++]);
-        }
+        options.Values.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
         if (options.Values.empty()) throw UsageError("missing VALUE");
+        i = words.size();
     }
-    return i;
+    if (i < words.size()) throw UsageError("unexpected argument: " + words[i]);
 }
 
 }  // namespace
@@ -110,10 +124,21 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
     }
     if (arguments.size() < 2) throw UsageError("a command and a file are needed");
     options.Action = CommandOf(arguments[0]);
-    options.FileName = arguments[1];
-    for (std::size_t i = ReadCommandWords(arguments, options); i < arguments.size(); ++i) {
+    // Options may stand anywhere after the command, before FILE too.
+    std::vector<std::string> words;
+    std::set<std::string_view> given;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        if (!IsOption(option)) {
+            words.push_back(option);
+            continue;
+        }
         const bool hasValue = i + 1 < arguments.size();
+        // The last of two values would silently win over the first.
+        if (std::find(kSingleValued.begin(), kSingleValued.end(), option) != kSingleValued.end() &&
+            !given.insert(option).second) {
+            throw UsageError(option + " is given more than once");
+        }
         if (option == "--fields" && hasValue) {
             options.FieldDef = arguments[++i];
             options.FieldsGiven = true;
@@ -151,8 +176,12 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
             throw UsageError("unknown option or missing value: " + option);
         }
     }
+    ReadWords(words, options);
     if (options.Action == Command::Prune && options.Before == 0) {
         throw UsageError("prune needs --before DATE");
+    }
+    if (options.From != 0 && options.Before != 0 && options.From >= options.Before) {
+        throw UsageError("--from must be earlier than --before");
     }
     if (options.Action == Command::Stats && options.By.empty()) {
         throw UsageError("stats needs --by FIELD");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,10 +10,12 @@
 
 #include "csv/CsvConvert.h"
 #include "csv/CsvData.h"
+#include "csv/CsvErrors.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
 #include "platform/FileLock.h"
 #include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
 #include "tools/csvtableEdit.h"
 #include "tools/csvtableFilter.h"
 #include "tools/csvtableJson.h"
@@ -42,6 +45,43 @@ void RefuseTheTableFileItself(const Options& options) {
     if (FileStampOf(options.OutFile).SameFileAs(FileStampOf(options.FileName))) {
         throw std::runtime_error(options.OutFile + " is " + options.FileName +
                                  " itself; save-as writes a copy to another file.");
+    }
+}
+
+// The table opens a missing file as an empty table; here that would hide a mistyped name. Nor is
+// anything but a file read: a pipe would hold the command up until something writes to it, and a
+// device may never end.
+void RefuseWhatIsNoFile(const std::string& fileName) {
+    if (FileExists(fileName)) return;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(HostPath(fileName), error);
+    std::string what = "No such file";
+    if (fs::is_directory(status)) {
+        what = "It is a folder, not a regular file";
+    } else if (fs::is_fifo(status)) {
+        what = "It is a pipe, not a regular file";
+    } else if (fs::is_character_file(status) || fs::is_block_file(status)) {
+        what = "It is a device, not a regular file";
+    } else if (fs::exists(status)) {
+        what = "It is not a regular file";
+    }
+    throw EInOutError("Cannot open file \"" + fileName + "\". " + what);
+}
+
+// Opens the table. A line over the loader's limits is told with the file and the line where it
+// lies, and how to read the rest.
+void OpenTable(TCsvDataSet& table, const Options& options) {
+    try {
+        table.Open();
+    } catch (const std::exception& error) {
+        const auto* bad = dynamic_cast<const TCsvBadLine*>(&error);
+        if (bad == nullptr) throw;
+        std::string message =
+            options.FileName + ": line " + std::to_string(bad->LineNumber()) + ": " + error.what();
+        // prune and append would drop the lines they skipped.
+        if (!ChangesTheFile(options.Action)) message += " (--skip-bad-lines skips such lines)";
+        throw std::runtime_error(message);
     }
 }
 
@@ -137,10 +177,7 @@ void PrintLines(TCsvDataSet& table, const Options& options, const RecordFilter& 
 
 void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
                 const TFileCalls& calls) {
-    // The table opens a missing file as an empty table; here that would hide a mistyped name.
-    if (!FileExists(options.FileName)) {
-        throw EInOutError("Cannot open file \"" + options.FileName + "\". No such file");
-    }
+    RefuseWhatIsNoFile(options.FileName);
     // Our own commands that change the file take turns; the suite's logger is not held up.
     std::optional<TFileLock> turn;
     if (ChangesTheFile(options.Action)) {
@@ -153,7 +190,7 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
     table.OnWriteWarning = [&err](const std::string& warning) {
         err << "csvtable: warning: " << warning << '\n';
     };
-    table.Open();
+    OpenTable(table, options);
     const TCustomCsvDataSet::TSkippedLines& skipped = table.SkippedLines();
     if (skipped.Count > 0) {
         err << "csvtable: " << skipped.Count << (skipped.Count == 1 ? " line" : " lines")

@@ -170,9 +170,12 @@ private:
         try {
             handler();
         } catch (const std::exception& error) {
-            errorBox_(ErrorBoxText(error.what()));
+            errorBox_(HandlerErrorText(error));
         }
     }
+    // The text the error box shows for an error that escaped a handler: a log the engine refuses
+    // for its encoding in the viewer's words, any other error in its own.
+    static QString HandlerErrorText(const std::exception& error);
 
     // Places the controls for the window's size, the grid making room for the filter line and
     // the find field.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/window/fLogfile.h"
+#include "csv/CsvErrors.h"
 
 namespace tavisto {
 
@@ -33,6 +34,15 @@ private:
 };
 
 }  // namespace
+
+QString TformLogfile::HandlerErrorText(const std::exception& error) {
+    if (dynamic_cast<const ECsvUtf16Error*>(&error) != nullptr) {
+        return QStringLiteral(
+            "Das Logfile ist UTF-16-kodiert und kann nicht gelesen werden. Speichern Sie es als "
+            "UTF-8 oder Windows-1252, um es anzuzeigen.");
+    }
+    return ErrorBoxText(error.what());
+}
 
 void TformLogfile::OpenLog(bool sameEntries) {
     const std::string& path = csvLogfile.FileName();
@@ -73,7 +83,7 @@ void TformLogfile::FollowLog() {
         followFailed_ = false;
     } catch (const std::exception& error) {
         // A log that keeps failing while it is written to is reported once, not at every line.
-        if (!std::exchange(followFailed_, true)) errorBox_(ErrorBoxText(error.what()));
+        if (!std::exchange(followFailed_, true)) errorBox_(HandlerErrorText(error));
     }
 }
 

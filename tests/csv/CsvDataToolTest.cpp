@@ -78,6 +78,42 @@ TEST_F(CsvTableProgram, SkipsBadLinesOnRequestAndTellsHowMany) {
     EXPECT_EQ(Run({"count", file}).Status, 1) << "without the option a bad line fails the read";
 }
 
+// A header line over the limits takes the header's place; the rows after it are read.
+TEST_F(CsvTableProgram, SkipsABadHeaderLineOnRequest) {
+    const std::string file =
+        folder_.Write("kalulog.csv", std::string(20000, '\0') + "\r\na;;;\r\n");
+    const Outcome count = Run({"count", file, "--skip-bad-lines"});
+    EXPECT_EQ(count.Status, 0) << count.Err;
+    EXPECT_EQ(count.Out, "1\n");
+    EXPECT_EQ(count.Err, "csvtable: 1 line skipped (first: line 1)\n");
+    EXPECT_EQ(Run({"lines", file, "--skip-bad-lines"}).Out,
+              "\"KALU;DATUM;ANWENDUNG;BENUTZER\"\n\"a;;;\"\n");
+}
+
+// Read as bytes, a UTF-16 log gives rows of empty fields: it is refused as a file that cannot be
+// read. The UTF-8 byte order mark is no part of the first field name.
+TEST_F(CsvTableProgram, RefusesUtf16AndReadsPastAUtf8ByteOrderMark) {
+    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+        const std::string file = folder_.Write("utf16.csv", mark + std::string("K\0A\0\r\0\n\0", 8));
+        for (const char* command : {"count", "dump"}) {
+            const Outcome outcome = Run({command, file});
+            EXPECT_EQ(outcome.Status, 1) << command;
+            EXPECT_EQ(outcome.Out, "") << command;
+            EXPECT_EQ(outcome.Err, "Cannot read CSV file " + file +
+                                       ": it is encoded in UTF-16; save it as UTF-8 or "
+                                       "Windows-1252\n");
+        }
+    }
+    const std::string file = folder_.Write(
+        "bom.csv", "\xEF\xBB\xBFKALU;DATUM;ANWENDUNG;BENUTZER\r\na;2006-01-01 00:00:00;x;y\r\n");
+    const Outcome dump = Run({"dump", file, "--validate-header"});
+    EXPECT_EQ(dump.Status, 0) << dump.Err;
+    EXPECT_EQ(dump.Out,
+              "[\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n"
+              "[\"a\",\"2006-01-01 00:00:00\",\"x\",\"y\"]\n");
+    EXPECT_EQ(Run({"dump", file, "--no-header"}).Out.substr(40, 8), "[\"KALU\",");
+}
+
 TEST_F(CsvTableProgram, TypedFieldsBecomeJsonValues) {
     const std::string file = folder_.Write(
         "typed.csv", "N\tI\tF\tB\tD\tT\nx\t-7\t3.25\t1\t2011-01-05\t13:45:10\n\t\t\t0\t\t\n");
@@ -106,6 +142,12 @@ TEST_F(CsvTableProgram, BackslashEscapesOnRequest) {
               "[\"A\",\"B\"]\n[\"x\\\";y\",\"z\"]\n");
 }
 
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 struct MalformedCase {
     const char* name;
     std::string bytes;
@@ -132,16 +174,47 @@ INSTANTIATE_TEST_SUITE_P(
     Files, MalformedFileTest,
     testing::Values(
         MalformedCase{"LineTooLong",
-                      "KALU\n" + std::string(20000, 'x') + "\n",
+                      "KALU\n\nx\n" + std::string(20000, 'x') + "\n",
                       {},
-                      "CSV string is too long: " + std::string(40, 'x') + "...",
-                      ""},
+                      "",
+                      "line 4: CSV string is too long: " + std::string(40, 'x') +
+                          "... (--skip-bad-lines skips such lines)"},
+        MalformedCase{"LineTooLongWithBackslashes",
+                      "KALU\n" + std::string(20000, 'x') + "\n",
+                      {"--backslash"},
+                      "",
+                      "line 2: CSV string is too long: " + std::string(40, 'x') +
+                          "... (--skip-bad-lines skips such lines)"},
+        MalformedCase{"NulBytes",
+                      std::string(20000, '\0'),
+                      {},
+                      "",
+                      "line 1: CSV string is too long: " + Repeated("\\x00", 40) +
+                          "... (--skip-bad-lines skips such lines)"},
+        MalformedCase{"ControlCharacters",
+                      "KALU\r\n\x01\t\x1F" + std::string(20000, 'x'),
+                      {"--no-header"},
+                      "",
+                      "line 2: CSV string is too long: \\x01\t\\x1F" + std::string(37, 'x') +
+                          "... (--skip-bad-lines skips such lines)"},
         MalformedCase{"TooManyColumns",
                       "KALU\n" + std::string(200, ';') + "\n",
                       {},
-                      "CsvData - Internal Limit of MAXCOLUMNS (120) reached. CSV Data has too "
-                      "many columns",
-                      ""},
+                      "",
+                      "line 2: CsvData - Internal Limit of MAXCOLUMNS (120) reached. CSV Data has "
+                      "too many columns (--skip-bad-lines skips such lines)"},
+        MalformedCase{"TooManyColumnsWithBackslashes",
+                      "KALU\n" + std::string(200, ';') + "\n",
+                      {"--backslash"},
+                      "",
+                      "line 2: CsvData - Internal Limit of MAXCOLUMNS (120) reached. CSV Data has "
+                      "too many columns (--skip-bad-lines skips such lines)"},
+        MalformedCase{"Utf8ByteOrderMarkBeforeAnUnknownField",
+                      "\xEF\xBB\xBFWHO;KALU\nx;y\n",
+                      {"--validate-header"},
+                      "",
+                      "ProcessCsvHeaderRow: Field WHO found in file, but not in field "
+                      "definitions"},
         MalformedCase{"UnknownHeaderField",
                       "KALU;WHO\nx;y\n",
                       {"--validate-header"},

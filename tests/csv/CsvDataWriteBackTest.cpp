@@ -164,6 +164,24 @@ TEST_F(WriteBack, AFileChangedOtherwiseSinceTheOpenIsReplacedOnlyWhenThatIsAllow
 
 // ---- Edits within the loader's line limit
 
+// The mark is left out of the header row when the file is read, and given back when it is
+// written; lines appended meanwhile are carried over from where the read ended, mark counted.
+TEST_F(WriteBack, AFileWithAUtf8ByteOrderMarkKeepsIt) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string file = folder_.Write("bom.csv", mark + "K;V\r\nrow0;v\r\n");
+    const auto table = ChangedTable(file);
+    EXPECT_EQ(table->HeaderRow(), "K;V");
+    std::ofstream(file, std::ios::binary | std::ios::app) << "late;entry\r\n";
+    table->FlushToFile();
+    EXPECT_EQ(ReadBytes(file), mark + "K;V\r\nchanged;v\r\nlate;entry\r\n");
+    std::ofstream(file, std::ios::binary | std::ios::app) << "later;entry\r\n";
+    table->Edit();
+    table->FieldByName("K").SetAsString("twice");
+    table->Post();
+    table->Close();
+    EXPECT_EQ(ReadBytes(file), mark + "K;V\r\ntwice;v\r\nlate;entry\r\nlater;entry\r\n");
+}
+
 TEST(WriteBackLimit, AnEditThatWouldMakeTheLineTooLongIsRefusedAndChangesNothing) {
     TempFolder folder;
     const std::string line = "a;" + std::string(kMaxLineLength - 12, 'v');

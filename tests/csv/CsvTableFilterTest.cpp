@@ -48,6 +48,10 @@ TEST_F(CsvTableFilter, ConditionsChooseTheRecordsOfEveryListingCommand) {
         {{"--where", "DATUM=2006-03-02 00:00:00"}, "b"},
         {{"--where", "DATUM="}, "c"},
         {{"--where", "BENUTZER=müller"}, ""},
+        {{"--where", "BENUTZER=M\xFC"
+                     "ller"},
+         "ad"},
+        {{"--where-not", "BENUTZER=J\xC4GER", "--where-not", "BENUTZER=j\xE4ger"}, "acdf"},
         {{"--from", "2006-03-02"}, "bdf"},
         {{"--before", "2006-03-02"}, "a"},
         {{"--from", "2006-03-02", "--before", "2006-04-01"}, "bd"},
@@ -81,6 +85,62 @@ TEST_F(CsvTableFilter, ConditionsChooseTheRecordsOfEveryListingCommand) {
         }
         EXPECT_EQ(listed, c.kalus) << "lines " << testing::PrintToString(c.conditions);
     }
+}
+
+TEST_F(CsvTableFilter, OptionsStandAnywhereAfterTheCommand) {
+    const std::string file = folder_.Write("kalulog.csv", kLog);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string out;
+    } cases[] = {
+        {{"count", "--where", "BENUTZER=weber", file}, "2\n"},
+        {{"count", "--from", "2006-03-02", file, "--before", "2006-04-01"}, "2\n"},
+        {{"row", "--separator", ";", file, "--no-header", "1", "0"}, "\"a\"\n"},
+        {{"row", file, "-1", "--validate-header", "0"}, "\"f\"\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.Status, 0) << testing::PrintToString(c.arguments) << outcome.Err;
+        EXPECT_EQ(outcome.Out, c.out) << testing::PrintToString(c.arguments);
+    }
+}
+
+// A second value of an option would silently win over the first, and a period that ends before
+// it begins chooses nothing.
+TEST_F(CsvTableFilter, RepeatedOptionsAndEmptyPeriodsAreUsageErrors) {
+    const std::string file = folder_.Write("kalulog.csv", kLog);
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"count", file, "--before", "2006-03-02", "--before", "2006-04-01"},
+         "--before is given more than once"},
+        {{"count", "--from", "2006-03-01", file, "--from", "2006-03-02"},
+         "--from is given more than once"},
+        {{"dump", file, "--fields", "KALU", "--fields", "KALU"}, "--fields is given more than once"},
+        {{"stats", file, "--by", "KALU", "--by", "BENUTZER"}, "--by is given more than once"},
+        {{"count", file, "--separator", ";", "--separator", ","},
+         "--separator is given more than once"},
+        {{"count", file, "--from", "2006-04-01", "--before", "2006-03-01"},
+         "--from must be earlier than --before"},
+        {{"count", file, "--from", "2006-03-01", "--before", "2006-03-01"},
+         "--from must be earlier than --before"},
+        {{"count", file, "--from", "1899-12-31"},
+         "DATE must lie in the years 1900 to 3999: 1899-12-31"},
+        {{"count", file, "--before", "4000-01-01"},
+         "DATE must lie in the years 1900 to 3999: 4000-01-01"},
+        {{"count", file, "--before", "2006-02-30"}, "DATE names a day that does not exist: 2006-02-30"},
+        {{"count", file, "other.csv"}, "unexpected argument: other.csv"},
+        {{"count", "--no-header"}, "missing FILE"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.arguments);
+        EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(outcome.Err.substr(0, outcome.Err.find('\n')), "csvtable: " + c.message);
+        EXPECT_EQ(outcome.Out, "");
+    }
+    // Conditions add up.
+    EXPECT_EQ(Run({"count", file, "--where", "KALU=a", "--where", "KALU=b"}).Out, "2\n");
 }
 
 TEST_F(CsvTableFilter, UnknownFieldsAndBadDatesAreUsageErrors) {

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void kaluIsCutBetweenCharacters_data();
     void kaluIsCutBetweenCharacters();
     void logThatBecomesReadableIsRead();
+    void utf16LogIsRefusedInGerman_data();
+    void utf16LogIsRefusedInGerman();
 };
 
 void TestLogWindowBadLogs::clearLogThatFailedToOpen_data() {
@@ -166,6 +168,30 @@ void TestLogWindowBadLogs::logThatBecomesReadableIsRead() {
     QCOMPARE(test::CellText(window, 2, 0), QStringLiteral("Kalu 2"));
     QCOMPARE(fixture.errorBoxes.size(), 1);
     QVERIFY(fixture.dialogs.empty());
+}
+
+void TestLogWindowBadLogs::utf16LogIsRefusedInGerman_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("little-endian") << QByteArray("\xFF\xFEK\0A\0L\0U\0\r\0\n\0x\0;\0", 18);
+    QTest::newRow("big-endian") << QByteArray("\xFE\xFF\0K\0A\0L\0U\0\r\0\n\0x\0;", 18);
+}
+
+// Read as bytes, a UTF-16 log would show as rows of empty cells; the user is told why it is not
+// shown, and what to do.
+void TestLogWindowBadLogs::utf16LogIsRefusedInGerman() {
+    QFETCH(QByteArray, bytes);
+    LogWindowFixture fixture;
+    QFile log(fixture.LogPath());
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write(bytes);
+    log.close();
+    TformLogfile& window = fixture.Shown();
+    QCOMPARE(fixture.errorBoxes,
+             QStringList{QStringLiteral("Das Logfile ist UTF-16-kodiert und kann nicht gelesen "
+                                        "werden. Speichern Sie es als UTF-8 oder Windows-1252, "
+                                        "um es anzuzeigen.")});
+    QVERIFY(!window.csvLogfile.Active());
+    QCOMPARE(window.gridLog.model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestLogWindowBadLogs)
