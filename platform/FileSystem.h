@@ -26,6 +26,10 @@ bool FileExists(const std::string& name);
 // True when name is a folder (links followed); same rules for unusable names as FileExists.
 bool DirectoryExists(const std::string& name);
 
+// True when name is a device (links followed): on Windows also a reserved name such as NUL or
+// AUX.csv, which names the device in every folder.
+bool DeviceExists(const std::string& name);
+
 // The process's current working directory, without a trailing delimiter (except for a root).
 // Raises EInOutError when the host cannot tell it (for example, the folder was removed).
 std::string CurrentDirectory();

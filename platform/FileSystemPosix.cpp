@@ -43,6 +43,11 @@ bool DirectoryExists(const std::string& name) {
     return fs::is_directory(StatusOf(name));
 }
 
+bool DeviceExists(const std::string& name) {
+    const fs::file_status status = StatusOf(name);
+    return fs::is_character_file(status) || fs::is_block_file(status);
+}
+
 std::string CurrentDirectory() {
     std::error_code error;
     fs::path current = fs::current_path(error);

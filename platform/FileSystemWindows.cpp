@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cctype>
+
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
 #include "platform/WideText.h"
@@ -22,6 +24,20 @@ DWORD AttributesOf(const std::string& name) {
     return GetFileAttributesW(WideFileName(name).c_str());
 }
 
+// Whether the last part of name is one that Windows keeps for a device in every folder: CON,
+// PRN, AUX, NUL, COM1 to COM9 or LPT1 to LPT9, in any case, also with an extension or trailing
+// blanks ("NUL", "aux.csv", "COM1 .txt").
+bool IsReservedName(const std::string& name) {
+    const std::size_t start = name.find_last_of("\\/:");
+    std::string stem = name.substr(start == std::string::npos ? 0 : start + 1);
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
 // The folder that holds name: name without its last part; empty when it has no folder part.
 std::string ParentOf(const std::string& name) {
     std::string parent = name;
@@ -35,7 +51,15 @@ std::string ParentOf(const std::string& name) {
 bool FileExists(const std::string& name) {
     const DWORD attributes = AttributesOf(name);
     return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0 &&
+           !IsReservedName(name);
+}
+
+bool DeviceExists(const std::string& name) {
+    const DWORD attributes = AttributesOf(name);
+    return IsUsableName(name) &&
+           (IsReservedName(name) ||
+            (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DEVICE) != 0));
 }
 
 bool DirectoryExists(const std::string& name) {

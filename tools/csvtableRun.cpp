@@ -57,12 +57,12 @@ void RefuseWhatIsNoFile(const std::string& fileName) {
     std::error_code error;
     const fs::file_status status = fs::status(HostPath(fileName), error);
     std::string what = "No such file";
-    if (fs::is_directory(status)) {
+    if (DeviceExists(fileName)) {
+        what = "It is a device, not a regular file";
+    } else if (fs::is_directory(status)) {
         what = "It is a folder, not a regular file";
     } else if (fs::is_fifo(status)) {
         what = "It is a pipe, not a regular file";
-    } else if (fs::is_character_file(status) || fs::is_block_file(status)) {
-        what = "It is a device, not a regular file";
     } else if (fs::exists(status)) {
         what = "It is not a regular file";
     }

@@ -131,6 +131,25 @@ TEST_F(CsvTableOnWindows, TheLogUnderAnotherDriveLetterIsStillTheLog) {
     EXPECT_EQ(csvtest::ReadBytes(log), kHeader + kOld + kNew);
 }
 
+// A name that Windows keeps for a device, in any folder, is no log; nothing is read or written.
+TEST_F(CsvTableOnWindows, ReservedDeviceNamesAreNoFiles) {
+    const std::string folder = Utf8Name(folder_.Path());
+    for (const std::string& device : {folder + "\\NUL", folder + "\\AUX.csv", folder + "\\com1"}) {
+        for (const auto& arguments : std::vector<std::vector<std::string>>{
+                 {"count", device},
+                 {"prune", device, "--before", "2006-01-01"},
+                 {"append", device, "x", "", "A", "b"},
+             }) {
+            const Outcome outcome = Run(arguments);
+            EXPECT_EQ(outcome.Status, 1) << device << " " << arguments[0];
+            EXPECT_EQ(outcome.Out, "") << device << " " << arguments[0];
+            EXPECT_EQ(outcome.Err, "Cannot open file \"" + device +
+                                       "\". It is a device, not a regular file\n")
+                << arguments[0];
+        }
+    }
+}
+
 // The log keeps the name it has on the disk when it is named in another case, and a copy is not
 // written into a stream of a file.
 TEST_F(CsvTableOnWindows, NamesAreTakenAsWindowsTakesThem) {
