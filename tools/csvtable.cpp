@@ -16,11 +16,16 @@ int main(int argc, char* argv[]) {
     using namespace tavisto::csvtable;
     tavisto::WriteStandardStreamsAsBytes();
     std::ios::sync_with_stdio(false);
+    const std::vector<std::string> arguments = tavisto::ProgramArguments(argc, argv);
+    if (arguments.empty()) {
+        std::cerr << kSynopsis << kHelpPointer;
+        return 2;
+    }
     Options options;
     try {
-        options = ParseArguments(tavisto::ProgramArguments(argc, argv));
+        options = ParseArguments(arguments);
     } catch (const UsageError& error) {
-        std::cerr << "csvtable: " << error.what() << "\n\n" << kUsage;
+        std::cerr << "csvtable: " << error.what() << '\n' << kHelpPointer;
         return 2;
     }
     if (options.Action == Command::Help) {
@@ -30,7 +35,7 @@ int main(int argc, char* argv[]) {
     try {
         RunCommand(options, std::cout, std::cerr);
     } catch (const UsageError& error) {
-        std::cerr << "csvtable: " << error.what() << "\n\n" << kUsage;
+        std::cerr << "csvtable: " << error.what() << '\n' << kHelpPointer;
         return 2;
     } catch (const std::bad_alloc&) {
         std::cerr << "Out of memory\n";

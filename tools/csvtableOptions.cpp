@@ -44,8 +44,8 @@ bool IsOption(const std::string& word) {
     return word.size() > 2 && word.starts_with("--");
 }
 
-// Options that take a value and may be given once; the conditions --where and --where-not add
-// up.
+// Options that take a value and may be given once; the conditions --where, --where-not and
+// --contains add up.
 constexpr std::array<std::string_view, 8> kSingleValued = {
     "--fields", "--separator", "--before", "--by", "--per", "--from", "--backups", "--unique-key"};
 
@@ -165,6 +165,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
                    Filters(options.Action)) {
             (option == "--where" ? options.Where : options.WhereNot)
                 .push_back(ConditionOf(arguments[++i]));
+        } else if (option == "--contains" && hasValue && Filters(options.Action)) {
+            options.Contains.push_back(ConditionOf(arguments[++i]));
         } else if (option == "--backups" && hasValue && ChangesTheFile(options.Action)) {
             options.Backups = NumberOf(arguments[++i], "N");
             if (options.Backups < 0) throw UsageError("N must not be negative");

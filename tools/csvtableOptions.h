@@ -18,7 +18,11 @@ inline constexpr char kLogSeparator = ';';
 // The viewer reads KALU through a field of this size.
 inline constexpr int kLogKaluFieldSize = 80;
 
-extern const char* const kUsage;
+// The commands' synopsis; the whole help (kUsage) begins with it.
+extern const char* const kSynopsis;
+// What follows the error of a command line that was not understood: a pointer to the help.
+extern const char* const kHelpPointer;
+extern const std::string kUsage;
 
 enum class Command { Help, Dump, Count, Lines, Row, SaveAs, Prune, Append, Stats };
 
@@ -63,6 +67,9 @@ struct Options {
     // there, and none of the WhereNot ones.
     std::vector<FieldCondition> Where;
     std::vector<FieldCondition> WhereNot;
+    // dump, count, lines, stats: the records shown hold each Contains value within the field
+    // named, case ignored (also of umlauts and other accented letters).
+    std::vector<FieldCondition> Contains;
     // stats: the fields whose values make the groups, in the order given, and the period of
     // DATUM that parts them too.
     std::vector<std::string> By;

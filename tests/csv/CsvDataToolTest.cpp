@@ -288,8 +288,7 @@ TEST_F(CsvTableProgram, MissingFileIsAnError) {
 
 TEST_F(CsvTableProgram, UsageErrorsAndHelp) {
     for (const auto& arguments :
-         std::vector<std::vector<std::string>>{{},
-                                               {"dump"},
+         std::vector<std::vector<std::string>>{{"dump"},
                                                {"list", "x.csv"},
                                                {"dump", "x.csv", "--separator", "ab"},
                                                {"dump", "x.csv", "--fields"},
@@ -298,11 +297,14 @@ TEST_F(CsvTableProgram, UsageErrorsAndHelp) {
                                                {"row", "x.csv", "first"},
                                                {"save-as", "x.csv"},
                                                {"dump", "x.csv", "--extended-header"}}) {
-        const Outcome outcome = Run(arguments);
-        EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(outcome.Err.find("usage: csvtable dump FILE"), std::string::npos);
-        EXPECT_EQ(outcome.Out, "");
+        EXPECT_TRUE(RefusedAsUsage(Run(arguments))) << testing::PrintToString(arguments);
     }
+    // The help is not repeated after such an error; without any argument, the synopsis is shown.
+    EXPECT_EQ(Run({"count", "x.csv", "--from", "gestern"}).Err.find("--where"), std::string::npos);
+    const Outcome bare = Run({});
+    EXPECT_EQ(bare.Status, 2);
+    EXPECT_TRUE(bare.Err.starts_with("usage: csvtable dump FILE")) << bare.Err;
+    EXPECT_TRUE(bare.Err.ends_with("Run \"csvtable --help\" for the conditions and options.\n"));
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     for (const char* text : {"--validate-header", "csvtable lines", "csvtable row", "save-as",

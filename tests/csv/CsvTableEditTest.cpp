@@ -104,9 +104,7 @@ TEST_F(CsvTableEdit, CommandLinesThatCannotBeCarriedOutChangeNothing) {
              // Skipped lines would be dropped from the file written back.
              {"prune", file, "--before", "2006-01-01", "--skip-bad-lines"},
          }) {
-        const Outcome outcome = Run(arguments);
-        EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(outcome.Err.find("usage: csvtable"), std::string::npos);
+        EXPECT_TRUE(RefusedAsUsage(Run(arguments))) << testing::PrintToString(arguments);
     }
     EXPECT_EQ(ReadBytes(file), kLog);
 }

@@ -8,6 +8,7 @@
 
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
+#include "tools/csvtableFilter.h"
 
 namespace tavisto {
 namespace {
@@ -56,6 +57,14 @@ TEST_F(CsvTableFilter, ConditionsChooseTheRecordsOfEveryListingCommand) {
         {{"--before", "2006-03-02"}, "a"},
         {{"--from", "2006-03-02", "--before", "2006-04-01"}, "bd"},
         {{"--from", "2006-03-01 08:00:01", "--where-not", "BENUTZER=weber"}, "bd"},
+        // Contained texts, case ignored also of umlauts, in either encoding of field and value.
+        {{"--contains", "BENUTZER=MÜL"}, "ad"},
+        {{"--contains", "BENUTZER=\xFC"}, "ad"},
+        {{"--contains", "BENUTZER=ÄGE"}, "b"},
+        {{"--contains", "anwendung=ERFASS"}, "acf"},
+        {{"--contains", "ANWENDUNG=erfass", "--contains", "BENUTZER=web"}, "cf"},
+        {{"--contains", "BENUTZER=mul"}, ""},
+        {{"--contains", "DATUM=03-31"}, "d"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> count = {"count", file};
@@ -85,6 +94,12 @@ TEST_F(CsvTableFilter, ConditionsChooseTheRecordsOfEveryListingCommand) {
         }
         EXPECT_EQ(listed, c.kalus) << "lines " << testing::PrintToString(c.conditions);
     }
+}
+
+TEST(FoldCase, CapitalsOfWesternAndCentralEuropeBecomeSmall) {
+    EXPECT_EQ(csvtable::FoldCase("ÄÖÜẞ ŁÓDŹ Ÿ ÀÉÎ ČŠŽ"), "äöüß łódź ÿ àéî čšž");
+    // What is no capital stays as it is: small letters, signs, the times sign among the capitals.
+    EXPECT_EQ(csvtable::FoldCase("straße 3\" × € 😀"), "straße 3\" × € 😀");
 }
 
 TEST_F(CsvTableFilter, OptionsStandAnywhereAfterTheCommand) {
@@ -154,9 +169,7 @@ TEST_F(CsvTableFilter, UnknownFieldsAndBadDatesAreUsageErrors) {
              {"row", file, "0", "--where", "KALU=a"},
              {"dump", file, "--fields", "K:$10;V:$10", "--from", "2006-01-01"},
          }) {
-        const Outcome outcome = Run(arguments);
-        EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(outcome.Err.find("usage: csvtable"), std::string::npos);
+        EXPECT_TRUE(RefusedAsUsage(Run(arguments))) << testing::PrintToString(arguments);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,19 @@ struct Outcome {
     std::string Out;
     std::string Err;
 };
+
+// A command line that was not understood: exit status 2, nothing on standard output, and on
+// standard error one line that says why and one that points to the help.
+inline testing::AssertionResult RefusedAsUsage(const Outcome& outcome) {
+    const std::string pointer = "Run \"csvtable --help\" for the conditions and options.\n";
+    if (outcome.Status == 2 && outcome.Out.empty() && outcome.Err.starts_with("csvtable: ") &&
+        outcome.Err.ends_with("\n" + pointer) &&
+        std::count(outcome.Err.begin(), outcome.Err.end(), '\n') == 2) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "status " << outcome.Status << ", out \"" << outcome.Out
+                                       << "\", err \"" << outcome.Err << '"';
+}
 
 class CsvTableProgram : public testing::Test {
 protected:

@@ -119,9 +119,7 @@ TEST_F(CsvTableStats, AnUnknownFieldOrPeriodIsAUsageError) {
              {"stats", file_, "--by", "BENUTZER", "--where", "NAME=x"},
              {"count", file_, "--by", "BENUTZER"},
          }) {
-        const Outcome outcome = Run(arguments);
-        EXPECT_EQ(outcome.Status, 2) << testing::PrintToString(arguments);
-        EXPECT_NE(outcome.Err.find("usage: csvtable"), std::string::npos);
+        EXPECT_TRUE(RefusedAsUsage(Run(arguments))) << testing::PrintToString(arguments);
     }
 }
 
