@@ -21,7 +21,9 @@ void TLogFilter::Add(const TFilterCondition& condition) {
             return old.kind == TKind::Dates &&
                    ((condition.from && old.from) || (condition.before && old.before));
         }
-        return old.kind != TKind::Dates && old.kind != condition.kind && old.text == condition.text;
+        const auto onlyOrHide = [](TKind kind) { return kind == TKind::Only || kind == TKind::Hide; };
+        return onlyOrHide(old.kind) && onlyOrHide(condition.kind) && old.kind != condition.kind &&
+               old.text == condition.text;
     });
     conditions_.push_back(condition);
 }
@@ -53,14 +55,19 @@ bool TLogFilter::HasDates(int column) const {
 TBytesTest TLogFilter::TextTest(int column) const {
     std::vector<TShowsText> hidden;
     std::vector<TShowsText> wanted;
+    std::vector<TShowsContaining> held;
     for (const TFilterCondition& condition : conditions_) {
         if (condition.column != column) continue;
         if (condition.kind == TKind::Hide) hidden.emplace_back(condition.text);
         if (condition.kind == TKind::Only) wanted.emplace_back(condition.text);
+        if (condition.kind == TKind::Contains) held.emplace_back(condition.text);
     }
-    return [hidden = std::move(hidden), wanted = std::move(wanted)](std::string_view bytes) {
+    return [hidden = std::move(hidden), wanted = std::move(wanted),
+            held = std::move(held)](std::string_view bytes) {
         const auto shows = [bytes](const TShowsText& text) { return text(bytes); };
+        const auto holds = [bytes](const TShowsContaining& text) { return text(bytes); };
         return std::none_of(hidden.begin(), hidden.end(), shows) &&
+               std::all_of(held.begin(), held.end(), holds) &&
                (wanted.empty() || std::any_of(wanted.begin(), wanted.end(), shows));
     };
 }
@@ -124,6 +131,8 @@ QString TLogFilter::Label(const TFilterCondition& condition, const QStringList& 
             return caption + QStringLiteral(": ") + quoted(condition.text);
         case TKind::Hide:
             return caption + QStringLiteral(": ohne ") + quoted(condition.text);
+        case TKind::Contains:
+            return caption + QStringLiteral(": enthält ") + quoted(condition.text);
         case TKind::Dates:
             break;
     }

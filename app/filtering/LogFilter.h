@@ -22,6 +22,9 @@ struct TFilterCondition {
         Hide,
         // The entry's date-time lies in [from, before); a missing bound does not count.
         Dates,
+        // The entry's cell shows a text that holds text, case ignored ("Enthält…"); several
+        // must all hold.
+        Contains,
     };
     TKind kind = TKind::Only;
     int column = 0;
@@ -42,9 +45,9 @@ struct TFilterCondition {
 };
 
 // The conditions the grid's rows are filtered by: for each column with Only conditions the
-// entry shows one of their texts, it shows none of the Hide texts, and its date lies within each
-// Dates condition (an entry without a date then fails). Texts compare exactly with what the grid
-// shows.
+// entry shows one of their texts, it shows none of the Hide texts, it holds every Contains text,
+// and its date lies within each Dates condition (an entry without a date then fails). Texts
+// compare exactly with what the grid shows, Contains texts with case ignored.
 class TLogFilter {
 public:
     bool Active() const { return !conditions_.empty(); }

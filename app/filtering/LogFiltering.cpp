@@ -173,6 +173,8 @@ void TLogFiltering::AddFilterActions(QMenu* menu, const QModelIndex& cell) {
             for (QAction* action : {onlyAction, hideAction}) {
                 action->setFont(NamedValueFont(menu->font(), text));
             }
+            menu->addAction(QStringLiteral("Enthält…"), this,
+                            [this, column, text] { AskContained(column, text); });
             AddOtherValues(menu, column);
         }
     }
@@ -204,6 +206,19 @@ void TLogFiltering::AddOtherValues(QMenu* menu, int column) {
             ->setFont(NamedValueFont(others->font(), text));
     }
     others->setEnabled(!others->isEmpty());
+}
+
+// The cell's text is offered to be cut down to the part looked for.
+void TLogFiltering::AskContained(int column, const QString& text) {
+    const QString caption = model_.headerData(column, Qt::Horizontal).toString();
+    const std::optional<QString> part =
+        askText_(&window_, QStringLiteral("Enthält"),
+                 QStringLiteral("Nur Einträge zeigen, deren %1 diesen Text enthält "
+                                "(Groß- und Kleinschreibung gleich):")
+                     .arg(caption),
+                 text);
+    if (!part || part->isEmpty()) return;
+    AddCondition(TFilterCondition::Text(TKind::Contains, column, *part));
 }
 
 void TLogFiltering::AddCondition(const TFilterCondition& condition) {

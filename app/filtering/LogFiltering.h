@@ -91,6 +91,7 @@ private:
     void SetUpActions();
     void AddFilterActions(QMenu* menu, const QModelIndex& cell);
     void AddOtherValues(QMenu* menu, int column);
+    void AskContained(int column, const QString& text);
     // A column with more texts than this offers none of them in a menu.
     static constexpr int kMostOtherValues = 40;
     void ApplyFilter();

@@ -102,6 +102,9 @@ void TestLogWindowFilter::labelsNameConditions_data() {
                                 << QStringLiteral("Benutzer: (leer)");
     QTest::newRow("hide empty") << TFilterCondition::Text(TKind::Hide, kBenutzer, QString())
                                 << QStringLiteral("Benutzer: ohne (leer)");
+    QTest::newRow("contains") << TFilterCondition::Text(TKind::Contains, kBenutzer,
+                                                        QStringLiteral("MÜL"))
+                              << QStringLiteral("Benutzer: enthält „MÜL“");
     QTest::newRow("one day") << dates("2006-03-01", "2006-03-02")
                              << QStringLiteral("Datum: 2006-03-01");
     QTest::newRow("whole days") << dates("2006-03-01", "2006-04-01")
@@ -140,6 +143,15 @@ void TestLogWindowFilter::conditionsChooseEntries_data() {
         << QList{0, 1, 3, 4, 6, 7};
     QTest::newRow("a text compares whole, not in part")
         << QList{text(TKind::Only, kBenutzer, "müll")} << QList<int>{};
+    QTest::newRow("a contained text, case ignored also of umlauts")
+        << QList{text(TKind::Contains, kBenutzer, "ÜLL")} << QList{0, 3, 6};
+    QTest::newRow("contained texts must all hold")
+        << QList{text(TKind::Contains, kBenutzer, "E"), text(TKind::Contains, kBenutzer, "äg"),
+                 text(TKind::Contains, kAnwendung, "AUF")}
+        << QList{7};
+    QTest::newRow("a contained text does not replace a hidden one")
+        << QList{text(TKind::Hide, kBenutzer, "weber"), text(TKind::Contains, kBenutzer, "weber")}
+        << QList<int>{};
     QTest::newRow("one day") << QList{TFilterCondition::Dates(kDatum, MSecs("2006-02-02"),
                                                               MSecs("2006-02-03"))}
                              << QList{3, 4, 5};
@@ -188,8 +200,20 @@ void TestLogWindowFilter::contextMenuOffersFiltersOfTheCell() {
     };
     QMenu menu;
     menuOf(menu, 1, kBenutzer);
-    QCOMPARE(texts.mid(0, 4), (QStringList{"Nur „jäger“ zeigen", "„jäger“ ausblenden", "Zeitraum…",
-                                           "Alle Einträge zeigen"}));
+    QCOMPARE(texts.mid(0, 5), (QStringList{"Nur „jäger“ zeigen", "„jäger“ ausblenden", "Enthält…",
+                                           "Zeitraum…", "Alle Einträge zeigen"}));
+    // "Enthält…" offers the cell's text to be cut down to the part looked for.
+    QStringList offered;
+    window.Filtering().SetTextAsker(
+        [&](QWidget*, const QString&, const QString& label, const QString& text) {
+            offered << label << text;
+            return std::optional(QStringLiteral("ÄGE"));
+        });
+    trigger(1, kBenutzer, QStringLiteral("Enthält…"));
+    QCOMPARE(offered.value(1), QStringLiteral("jäger"));
+    QVERIFY(offered.value(0).contains(QStringLiteral("Benutzer")));
+    QCOMPARE(ShownKalus(window), (QList{1, 4, 7}));
+    window.Filtering().ShowAll();
     trigger(1, kBenutzer, QStringLiteral("Nur „jäger“ zeigen"));
     QCOMPARE(ShownKalus(window), (QList{1, 4, 7}));
     // Only jäger is shown now: the column's other users are offered to be shown too.
