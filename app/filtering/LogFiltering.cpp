@@ -1,14 +1,13 @@
 #include "app/filtering/LogFiltering.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMenu>
 #include <cmath>
 
 #include "app/common/EmptyValue.h"
+#include "app/common/ExportChoice.h"
 #include "app/filtering/LogExport.h"
 #include "app/filtering/RecordScan.h"
 #include "app/grid/LogGrid.h"
@@ -36,20 +35,6 @@ std::optional<QString> AskText(QWidget* parent, const QString& title, const QStr
     dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
-}
-
-const QString kUtf8Export = QStringLiteral("UTF-8 (für Tabellenkalkulationen) (*.csv)");
-const QString kAsInLogExport = QStringLiteral("unverändert wie im Logfile (*.csv)");
-
-std::optional<TLogFiltering::TExportChoice> AskExport(
-    QWidget* parent, const TLogFiltering::TExportChoice& suggested) {
-    QString filter = suggested.format == TExportFormat::Utf8 ? kUtf8Export : kAsInLogExport;
-    const QString name =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Exportieren"), suggested.fileName,
-                                     kUtf8Export + QStringLiteral(";;") + kAsInLogExport, &filter);
-    if (name.isEmpty()) return std::nullopt;
-    return TLogFiltering::TExportChoice{
-        name, filter == kAsInLogExport ? TExportFormat::AsInLog : TExportFormat::Utf8};
 }
 
 // The same file, by whatever path: a link, a second mount or drive letter, a share. A file not
@@ -374,8 +359,7 @@ void TLogFiltering::Export() {
     }
     std::optional<TExportChoice> choice = askExport_(&window_, suggested);
     if (!choice || choice->fileName.isEmpty()) return;
-    // A name without an extension is a CSV file's.
-    if (QFileInfo(choice->fileName).suffix().isEmpty()) choice->fileName += QStringLiteral(".csv");
+    choice->fileName = WithCsvSuffix(choice->fileName);
     const QString& name = choice->fileName;
     if (SameFile(name, QString::fromStdString(table_.FileName()))) {
         messageDlg_(QStringLiteral("Die Einträge können nicht in das Logfile selbst "

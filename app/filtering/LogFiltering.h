@@ -37,13 +37,8 @@ public:
     using TTextAsker = std::function<std::optional<QString>(
         QWidget* parent, const QString& title, const QString& label, const QString& text)>;
     // Where and how "Exportieren…" saves the shown entries.
-    struct TExportChoice {
-        QString fileName;
-        TExportFormat format = TExportFormat::Utf8;
-    };
-    // The user's choice, suggested; none when cancelled.
-    using TExportAsker = std::function<std::optional<TExportChoice>(
-        QWidget* parent, const TExportChoice& suggested)>;
+    using TExportChoice = tavisto::TExportChoice;
+    using TExportAsker = tavisto::TExportAsker;
 
     TLogFiltering(QWidget& window, TLogGrid& grid, TLogGridModel& model, TCsvDataSet& table);
 

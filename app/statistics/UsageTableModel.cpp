@@ -127,19 +127,28 @@ void TUsageTableModel::ApplySort() {
     });
 }
 
-QString TUsageTableModel::TabSeparatedText() const {
-    QStringList lines;
+QList<QStringList> TUsageTableModel::Cells() const {
+    QList<QStringList> lines;
     for (int row = -1; row < rowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < columnCount(); ++column) {
             if (row < 0) {
-                cells << OnOneLine(headerData(column, Qt::Horizontal).toString());
+                cells << headerData(column, Qt::Horizontal).toString();
             } else if (column == 0) {
-                cells << OnOneLine(data(index(row, column)).toString());
+                cells << data(index(row, column)).toString();
             } else {
                 cells << QString::number(CountAt(row, column));
             }
         }
+        lines << cells;
+    }
+    return lines;
+}
+
+QString TUsageTableModel::TabSeparatedText() const {
+    QStringList lines;
+    for (QStringList cells : Cells()) {
+        for (QString& cell : cells) cell = OnOneLine(cell);
         lines << cells.join(QLatin1Char('\t'));
     }
     return lines.join(QLatin1Char('\n'));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <vector>
 
 namespace tavisto {
@@ -29,7 +30,9 @@ public:
     // The user of a row and the application of a column; -1 for the totals and the names.
     int UserAt(int row) const;
     int ApplicationAt(int column) const;
-    // The whole table as tab-separated lines, with its headers and plain numbers.
+    // The whole table, its captions first, each count as a plain number.
+    QList<QStringList> Cells() const;
+    // Cells as tab-separated lines.
     QString TabSeparatedText() const;
 
 private:

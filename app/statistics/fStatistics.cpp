@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 
 #include "app/common/ScreenPlace.h"
 #include "app/grid/TextDecoding.h"
+#include "app/statistics/CountsExport.h"
 #include "app/statistics/GermanNumbers.h"
 #include "db/DataSet.h"
 
@@ -112,8 +114,10 @@ void TformStatistics::SetUpControls() {
     });
     connect(&chart_, &TUsageChart::segmentActivated, this, &TformStatistics::ChartActivated);
     connect(&btnSaveChart_, &QPushButton::clicked, this, &TformStatistics::AskAndSaveChart);
+    connect(&btnExportTable_, &QPushButton::clicked, this, &TformStatistics::AskAndExportTable);
     connect(&btnClose_, &QPushButton::clicked, this, &QDialog::close);
     btnSaveChart_.setAutoDefault(false);
+    btnExportTable_.setAutoDefault(false);
     btnClose_.setDefault(true);
 }
 
@@ -152,6 +156,7 @@ void TformStatistics::SetUpLayout() {
     parts->setStretchFactor(1, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(&btnExportTable_);
     buttons->addWidget(&btnSaveChart_);
     buttons->addStretch();
     buttons->addWidget(&btnClose_);
@@ -249,6 +254,24 @@ void TformStatistics::AskAndSaveChart() {
         messageDlg_(
             QStringLiteral("Das Diagramm konnte nicht als „%1“ gespeichert werden.").arg(fileName),
             TMsgDlgType::mtError, mbOK, 0, 0);
+    }
+}
+
+// The table of counts, as "Exportieren…" of the log window saves entries: the same formats, the
+// choice remembered, ".csv" for a name without an extension.
+void TformStatistics::AskAndExportTable() {
+    TExportChoice suggested = lastExport_;
+    if (suggested.fileName.isEmpty()) {
+        suggested.fileName = QDir::home().filePath(QStringLiteral("Auswertung.csv"));
+    }
+    std::optional<TExportChoice> choice = askExport_(this, suggested);
+    if (!choice || choice->fileName.isEmpty()) return;
+    choice->fileName = WithCsvSuffix(choice->fileName);
+    try {
+        ExportCells(tableModel_.Cells(), choice->fileName.toStdString(), choice->format);
+        lastExport_ = *choice;
+    } catch (const std::exception& error) {
+        messageDlg_(ErrorBoxText(error.what()), TMsgDlgType::mtError, mbOK, 0, 0);
     }
 }
 

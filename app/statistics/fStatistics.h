@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/common/ExportChoice.h"
 #include "app/statistics/FrozenColumnTable.h"
 #include "app/statistics/UsageChart.h"
 #include "app/statistics/UsageCounts.h"
@@ -64,6 +65,9 @@ public:
     bool SaveChart(const QString& fileName);
     // Replaces the window's message dialog, for tests.
     void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
+    // Replaces the save dialog of "Tabelle exportieren…", for tests.
+    void SetExportAsker(TExportAsker asker) { askExport_ = std::move(asker); }
+    QPushButton& ExportTableButton() { return btnExportTable_; }
 
 Q_SIGNALS:
     void selectionRequested(const TUsageSelection& selection);
@@ -80,6 +84,7 @@ private:
     // Ctrl+C: the selected cells of view, tab-separated; without a selection, the whole table.
     void CopyCells(const QTableView& view);
     void AskAndSaveChart();
+    void AskAndExportTable();
     void TableActivated(const QModelIndex& index);
     void RankingActivated(const TUsageRankingModel& model, const QModelIndex& index);
     void ChartActivated(int period, int series);
@@ -100,10 +105,13 @@ private:
     QTableView applicationView_;
     TUsageChart chart_;
     QPushButton btnSaveChart_{QStringLiteral("Diagramm speichern…")};
+    QPushButton btnExportTable_{QStringLiteral("Tabelle exportieren…")};
     QPushButton btnClose_{QStringLiteral("Schließen")};
     // Many changes in a row (a busy logger) make one count.
     QTimer recountTimer_;
     TMessageDlgFunction messageDlg_ = MessageDlg;
+    TExportAsker askExport_ = AskExport;
+    TExportChoice lastExport_;
     // Milliseconds per record of reading and counting, learnt from each count.
     TWorkPace countPace_{2e-4};
 };

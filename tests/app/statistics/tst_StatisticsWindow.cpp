@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
@@ -319,6 +320,53 @@ private Q_SLOTS:
                        image.height() - line * 2);
         QVERIFY(test::StrongestContrast(title, base) >= kReadableContrast);
         QVERIFY(test::StrongestContrast(axis, base) >= kReadableContrast);
+    }
+
+    // The table goes out as the log window's entries do: UTF-8 with its byte order mark for
+    // spreadsheets, or as the log holds the names; ".csv" added, the format remembered.
+    void exportsTheTableInTheFormatChosen() {
+        StatisticsFixture fixture(SmallLog());
+        QTemporaryDir folder;
+        TExportFormat format = TExportFormat::Utf8;
+        QString target = folder.filePath(QStringLiteral("auswertung"));
+        std::vector<TExportChoice> suggested;
+        fixture.window->SetExportAsker([&](QWidget*, const TExportChoice& offer) {
+            suggested.push_back(offer);
+            return std::optional(TExportChoice{target, format});
+        });
+        const QByteArray rows =
+            "Benutzer;Abrechnung;Berichtswesen;Summe\r\n"
+            "adam;0;1;1\r\n"
+            "j\xe4ger;3;0;3\r\n"
+            "m\xfcller;1;1;2\r\n"
+            "Summe;4;2;6\r\n";
+        fixture.window->ExportTableButton().click();
+        QCOMPARE(suggested.back().format, TExportFormat::Utf8);
+        QFile utf8(target + QStringLiteral(".csv"));
+        QVERIFY(utf8.open(QIODevice::ReadOnly));
+        QCOMPARE(utf8.readAll(), "\xef\xbb\xbf" + QString::fromLatin1(rows).toUtf8());
+
+        format = TExportFormat::AsInLog;
+        target = folder.filePath(QStringLiteral("wie-im-log.txt"));
+        fixture.window->ExportTableButton().click();
+        QCOMPARE(suggested.back().fileName, folder.filePath(QStringLiteral("auswertung.csv")));
+        QFile asInLog(target);
+        QVERIFY(asInLog.open(QIODevice::ReadOnly));
+        QCOMPARE(asInLog.readAll(), rows);
+        fixture.window->ExportTableButton().click();
+        QCOMPARE(suggested.back().format, TExportFormat::AsInLog);
+
+        // A folder that is not there is told, and nothing is written.
+        std::vector<QString> messages;
+        fixture.window->SetMessageDlg([&](const QString& text, TMsgDlgType, TMsgDlgButtons, int,
+                                          TMsgDlgButtons) {
+            messages.push_back(text);
+            return mrOk;
+        });
+        target = folder.filePath(QStringLiteral("fehlt/auswertung.csv"));
+        fixture.window->ExportTableButton().click();
+        QCOMPARE(messages.size(), std::size_t{1});
+        QVERIFY(!QFile::exists(target));
     }
 
     void savesTheChartAsPng() {

@@ -1,0 +1,28 @@
+#include "app/common/ExportChoice.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace tavisto {
+namespace {
+
+const QString kUtf8Export = QStringLiteral("UTF-8 (für Tabellenkalkulationen) (*.csv)");
+const QString kAsInLogExport = QStringLiteral("unverändert wie im Logfile (*.csv)");
+
+}  // namespace
+
+std::optional<TExportChoice> AskExport(QWidget* parent, const TExportChoice& suggested) {
+    QString filter = suggested.format == TExportFormat::Utf8 ? kUtf8Export : kAsInLogExport;
+    const QString name =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Exportieren"), suggested.fileName,
+                                     kUtf8Export + QStringLiteral(";;") + kAsInLogExport, &filter);
+    if (name.isEmpty()) return std::nullopt;
+    return TExportChoice{name,
+                         filter == kAsInLogExport ? TExportFormat::AsInLog : TExportFormat::Utf8};
+}
+
+QString WithCsvSuffix(const QString& fileName) {
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".csv") : fileName;
+}
+
+}  // namespace tavisto
