@@ -98,15 +98,6 @@ bool RemoveFile(const std::string& name) {
     return !FileExists(name);
 }
 
-bool ForceDirectories(const std::string& name) {
-    try {
-        CreateFolders(name);
-        return true;
-    } catch (const EInOutError&) {
-        return false;
-    }
-}
-
 void CreateFolders(const std::string& name) {
     std::error_code error = std::make_error_code(std::errc::invalid_argument);
     if (IsUsableName(name)) {

@@ -127,15 +127,6 @@ bool RemoveFile(const std::string& name) {
     return !FileExists(name);
 }
 
-bool ForceDirectories(const std::string& name) {
-    try {
-        CreateFolders(name);
-        return true;
-    } catch (const EInOutError&) {
-        return false;
-    }
-}
-
 void CreateFolders(const std::string& name) {
     DWORD error = ERROR_INVALID_NAME;
     if (IsUsableName(name)) {

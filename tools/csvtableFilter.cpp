@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "csv/CsvConvert.h"
+#include "db/Utf16.h"
 #include "tools/csvtableJson.h"
 
 namespace tavisto::csvtable {
@@ -25,8 +26,8 @@ std::string NumberText(double value) {
 // The small letter of a capital among the Latin letters, or c itself.
 char32_t SmallLetterOf(char32_t c) {
     if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-    // Latin Extended-A pairs each capital with the small letter after it, in two runs of even
-    // and one of odd capitals.
+    // Latin Extended-A pairs each capital with the small letter after it, in runs whose
+    // capitals are even and runs whose capitals are odd.
     if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
     if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) != 0 ? c + 1 : c;
     if (c == 0x178) return 0xFF;
@@ -34,43 +35,12 @@ char32_t SmallLetterOf(char32_t c) {
     return c;
 }
 
-void AppendUtf8(std::string& text, char32_t c) {
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else if (c < 0x800) {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        text += static_cast<char>(0xE0 | (c >> 12));
-        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 std::string FoldCase(std::string_view utf8) {
-    std::string folded;
-    folded.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const auto next = [&](std::size_t k) {
-            return static_cast<char32_t>(static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        };
-        // Only letters of two and three bytes change; the rest is copied as it stands.
-        if ((lead & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            AppendUtf8(folded, SmallLetterOf((char32_t{lead & 0x1Fu} << 6) | next(1)));
-            i += 2;
-        } else if ((lead & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
-            AppendUtf8(folded,
-                       SmallLetterOf((char32_t{lead & 0x0Fu} << 12) | (next(1) << 6) | next(2)));
-            i += 3;
-        } else {
-            folded += static_cast<char>(lead < 0x80 ? SmallLetterOf(lead) : lead);
-            ++i;
-        }
-    }
-    return folded;
+    std::u16string text = Utf8ToUtf16(utf8);
+    for (char16_t& c : text) c = static_cast<char16_t>(SmallLetterOf(c));
+    return Utf16ToUtf8(text);
 }
 
 std::string FieldText(const TField& field) {
