@@ -114,7 +114,7 @@ std::string TCustomCsvDataSet::UnfinishedLastLine(const std::string& target) con
         (readEnd_ && !readEnd_->InsideLine)) {
         return {};
     }
-    std::string last = RowTextAt(rows_.Count() - 1);
+    const std::string last = RowTextAt(rows_.Count() - 1);
     if (last.empty() || last.size() > fileBytesRead_) return {};
     // The line starts the file, or follows a line end.
     const unsigned long long start = fileBytesRead_ - last.size();

@@ -14,8 +14,6 @@
 namespace tavisto {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // Whether the file begins with the UTF-8 byte order mark; a file that cannot be read does not.
 bool BeginsWithUtf8ByteOrderMark(const std::string& fileName) {
     if (!FileExists(fileName)) return false;

@@ -16,6 +16,9 @@ namespace tavisto {
 // Reading goes through a buffer of blocks and cuts lines by the EndOfLine rule; writing emits each
 // line followed by CR LF into the file's new contents, which replace the file only at Close
 // (TReplacingFile).
+// The UTF-8 byte order mark: a reader passes over it at the start of a file, a writer keeps it.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 class TCsvStream {
 public:
     // The first block read has kBlockSize bytes. While the file fills its blocks, each next one

@@ -178,6 +178,8 @@ void PrintLines(TCsvDataSet& table, const Options& options, const RecordFilter& 
 void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
                 const TFileCalls& calls) {
     RefuseWhatIsNoFile(options.FileName);
+    // Before the file is read: a big log is not read for nothing.
+    if (options.Action == Command::SaveAs) RefuseTheTableFileItself(options);
     // Our own commands that change the file take turns; the suite's logger is not held up.
     std::optional<TFileLock> turn;
     if (ChangesTheFile(options.Action)) {
@@ -210,7 +212,6 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
                 << '\n';
             break;
         case Command::SaveAs:
-            RefuseTheTableFileItself(options);
             table.SaveTableAs(options.OutFile);
             break;
         case Command::Prune:

@@ -11,8 +11,6 @@ namespace tavisto {
 
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // line with each field's text in UTF-8, decoded as the grid decodes it: a log may hold fields
 // in UTF-8 and in Windows-1252 side by side, even on one line.
 std::string LineInUtf8(std::string_view line, char separator, bool enquoteBackslash) {

@@ -1,14 +1,11 @@
 #include "app/statistics/CountsExport.h"
 
-#include <string_view>
-
 #include "app/grid/TextDecoding.h"
+#include "csv/CsvStream.h"
 #include "platform/ReplacingFile.h"
 
 namespace tavisto {
 namespace {
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 QString Quoted(const QString& cell) {
     if (!cell.contains(QLatin1Char(';')) && !cell.contains(QLatin1Char('"')) &&
