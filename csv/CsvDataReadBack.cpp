@@ -2,7 +2,8 @@
 // text makes a line that does: a line break outside quotes ends the line early, a line that ends
 // inside quotes takes the next line into it, an empty line is no row, a line over the loader's
 // limit is refused, and a changed row's columns are those its text cuts into. Loaded rows meet
-// this, except a last line that the file ended inside quotes; changes can break it (with
+// this, except a last line that the file ended inside quotes and a damaged line, whose quote never
+// closed: written as read, it is read as the same damaged line again. Changes can break it (with
 // backslash escapes a quote that ends a quoted section for the cut need not end it for the line
 // reader, so a changed column can leave a line break outside quotes). Such a table is not
 // written.
@@ -49,8 +50,11 @@ void TCustomCsvDataSet::CheckRowsReadBack() const {
             RaiseError(std::string("Cannot write the header line: ") + problem);
         }
     }
+    // A row as loaded that ends inside quotes is a damaged line (or the last line): the header
+    // is none.
+    bool previousLoaded = false;
     for (int i = 0; i < rows_.Count(); ++i) {
-        const bool previousOpen = rule.InQuotes();
+        const bool previousOpen = rule.InQuotes() && !previousLoaded;
         ColumnStarts cut;
         const CsvRowView view = rows_.View(i, cut);
         const std::string_view line = StripLineBreaks(view.Text);
@@ -66,6 +70,7 @@ void TCustomCsvDataSet::CheckRowsReadBack() const {
         if (problem != nullptr) {
             RaiseError("Cannot write row " + std::to_string(i + 1) + ": " + problem);
         }
+        previousLoaded = !rows_.GetRow(i).RowChanged();
     }
 }
 

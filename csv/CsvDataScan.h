@@ -9,6 +9,11 @@
 //
 // Empty lines, and so the LF of a CR LF, are passed over; lines are handed out as the loader
 // takes them: without their terminator and with trailing line breaks stripped.
+//
+// A quote that spans line breaks and is still open at the end of the file, or spans more than the
+// longest line, is a stray quote, not a quoted field: the first line of its span is handed out
+// alone as a damaged line (as DamagedLineLength tells), and the scan goes on after that line as if
+// it had ended outside quotes. So one stray quote cannot swallow every entry after it.
 
 #include <algorithm>
 #include <bit>
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "csv/CsvDataScanMasks.h"
 #include "csv/CsvParse.h"
@@ -40,17 +46,18 @@ public:
 
     // Scans the next bytes of the file. For every complete non-empty line, calls
     // onLine(line, starts, tooManyColumns): starts as SplitLineIntoColumns gives them, or only the
-    // first kMaxColumns of them with tooManyColumns set. The line's bytes are valid during the
-    // call only.
+    // first kMaxColumns of them with tooManyColumns set; a damaged line comes with one start, its
+    // whole text being one column. The line's bytes are valid during the call only.
     template <class OnLine>
     void Feed(std::string_view bytes, OnLine&& onLine) {
-#if defined(TAVISTO_CSVSCAN_AVX2)
-        if (avx2_) {
-            FeedWithAvx2(bytes, onLine);
-            return;
+        // After a damaged line, the bytes after it are scanned again, from a copy.
+        std::string again;
+        for (;;) {
+            std::string span = ScanAndCarry(bytes, onLine);
+            if (span.empty()) return;
+            again = HandOutDamagedLine(span, onLine);
+            bytes = again;
         }
-#endif
-        FeedChunks<false>(bytes, onLine);
     }
 
     // Line ends met so far, empty lines included and a CR LF counted once: while a line is
@@ -59,25 +66,99 @@ public:
         return linesEnded_;
     }
 
+    // While a line is handed out: it is damaged, the first line of a stray quote's span.
+    bool LineIsDamaged() const {
+        return handingOutDamagedLine_;
+    }
+
     // The bytes fed so far end inside a line: after the last line end come bytes of a line not
     // yet handed out (or being passed over for its length), or the quotes of a line are open.
     bool InsideLine() const {
         return !carry_.empty() || skipping_;
     }
 
-    // The end of the file: hands out the last line if it had no terminator.
+    // The end of the file: hands out the last line if it had no terminator, and the lines of a
+    // stray quote's span.
     template <class OnLine>
     void Finish(OnLine&& onLine) {
+        while (insideCarry_ != 0 && FirstLineBreak(carry_) != std::string::npos) {
+            const std::string again = HandOutDamagedLine(std::exchange(carry_, {}), onLine);
+            Feed(again, onLine);
+        }
         const std::string_view line = StripLineBreaks(carry_);
         if (!line.empty() && !skipping_) onLine(line, starts_, tooManyColumns_);
         StartLine();
+        insideCarry_ = 0;
     }
 
 private:
     static constexpr std::size_t kChunk = kScanChunk;
 
+    // Hands out the lines of bytes and carries what follows the last line end, up to the longest
+    // line. Stops at the span of a stray quote instead and gives it (what was carried, then the
+    // rest of bytes); empty when there is none.
+    template <class OnLine>
+    std::string ScanAndCarry(std::string_view bytes, OnLine& onLine) {
+        const std::size_t spanBegin = ScanLines(bytes, onLine);
+        if (spanBegin != std::string_view::npos) {
+            return std::exchange(carry_, {}).append(bytes.substr(spanBegin));
+        }
+        if (skipping_) return {};
+        carry_.append(bytes.substr(lineBegin_));
+        if (carry_.size() <= maxLineLength_) return {};
+        if (FirstLineBreak(carry_) <= maxLineLength_) return std::exchange(carry_, {});
+        onLine(std::string_view(carry_), starts_, tooManyColumns_);
+        // Only the end of this line is looked for from now on; its bytes are not kept.
+        skipping_ = true;
+        carry_.clear();
+        return {};
+    }
+
+    // Hands out the first line of a stray quote's span as damaged; the result is the rest of
+    // the span, to be scanned from outside quotes.
+    template <class OnLine>
+    std::string HandOutDamagedLine(const std::string& span, OnLine& onLine) {
+        const std::size_t lineBreak = FirstLineBreak(span);
+        const std::size_t next = AfterLineBreak(span, lineBreak);
+        StartLine();
+        insideCarry_ = 0;
+        handingOutDamagedLine_ = true;
+        onLine(std::string_view(span).substr(0, lineBreak), starts_, false);
+        handingOutDamagedLine_ = false;
+        ++linesEnded_;
+        crEndedLine_ = span[lineBreak] == '\r' && next == span.size();
+        return span.substr(next);
+    }
+
+    static std::size_t FirstLineBreak(std::string_view text) {
+        return text.find_first_of("\r\n");
+    }
+
+    // Whether the line that ends at position of bytes is the span of a stray quote: longer than
+    // the longest line, with a line break inside quotes early enough to be a line's end.
+    bool IsStrayQuoteSpan(std::string_view bytes, std::size_t position) const {
+        if (skipping_ || carry_.size() + position - lineBegin_ <= maxLineLength_) return false;
+        std::size_t lineBreak = FirstLineBreak(carry_);
+        if (lineBreak == std::string::npos) {
+            const std::size_t own = FirstLineBreak(bytes.substr(lineBegin_, position - lineBegin_));
+            if (own == std::string_view::npos) return false;
+            lineBreak = carry_.size() + own;
+        }
+        return lineBreak <= maxLineLength_;
+    }
+
+    // Hands out the lines of bytes; the result is where in bytes the span of a stray quote
+    // begins (after what was carried), the scan having stopped there, or npos.
+    template <class OnLine>
+    std::size_t ScanLines(std::string_view bytes, OnLine& onLine) {
+#if defined(TAVISTO_CSVSCAN_AVX2)
+        if (avx2_) return ScanLinesWithAvx2(bytes, onLine);
+#endif
+        return ScanChunks<false>(bytes, onLine);
+    }
+
     template <bool kAvx2, class OnLine>
-    [[gnu::always_inline]] void FeedChunks(std::string_view bytes, OnLine& onLine) {
+    [[gnu::always_inline]] std::size_t ScanChunks(std::string_view bytes, OnLine& onLine) {
         lineBegin_ = 0;
         for (std::size_t base = 0; base < bytes.size(); base += kChunk) {
             const std::size_t count = std::min(kChunk, bytes.size() - base);
@@ -102,17 +183,21 @@ private:
                     ends &= ends - 1;
                     ++next;
                 }
+                if (IsStrayQuoteSpan(bytes, position)) [[unlikely]] {
+                    return lineBegin_;
+                }
                 EndLine(bytes, position, next, onLine);
             }
             OpenColumns(base, separators);
         }
-        KeepUnfinishedLine(bytes, onLine);
+        return std::string_view::npos;
     }
 
 #if defined(TAVISTO_CSVSCAN_AVX2)
     template <class OnLine>
-    [[gnu::target("avx2,bmi,popcnt")]] void FeedWithAvx2(std::string_view bytes, OnLine& onLine) {
-        FeedChunks<true>(bytes, onLine);
+    [[gnu::target("avx2,bmi,popcnt")]] std::size_t ScanLinesWithAvx2(std::string_view bytes,
+                                                                     OnLine& onLine) {
+        return ScanChunks<true>(bytes, onLine);
     }
 #endif
 
@@ -190,17 +275,6 @@ private:
         StartLine();
     }
 
-    template <class OnLine>
-    void KeepUnfinishedLine(std::string_view bytes, OnLine& onLine) {
-        if (skipping_) return;
-        carry_.append(bytes.substr(lineBegin_));
-        if (carry_.size() <= maxLineLength_) return;
-        onLine(std::string_view(carry_), starts_, tooManyColumns_);
-        // Only the end of this line is looked for from now on; its bytes are not kept.
-        skipping_ = true;
-        carry_.clear();
-    }
-
     void StartLine() {
         carry_.clear();
         starts_.Count = 1;
@@ -216,6 +290,7 @@ private:
     ColumnStarts starts_;
     bool tooManyColumns_ = false;
     bool skipping_ = false;
+    bool handingOutDamagedLine_ = false;
     std::int64_t linesEnded_ = 0;
     // The last line end was a CR whose next byte has not been looked at.
     bool crEndedLine_ = false;

@@ -126,7 +126,8 @@ std::string TCustomCsvDataSet::UnfinishedLastLine(const std::string& target) con
         while (found.size() < fileBytesRead_ - from) {
             const std::string_view block = reader.ReadBlock();
             if (block.empty()) return {};
-            found += block.substr(0, static_cast<std::size_t>(fileBytesRead_ - from) - found.size());
+            found +=
+                block.substr(0, static_cast<std::size_t>(fileBytesRead_ - from) - found.size());
         }
     } catch (const std::exception&) {
         return {};

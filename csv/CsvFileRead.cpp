@@ -1,6 +1,7 @@
 #include "csv/CsvFileRead.h"
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -85,19 +86,39 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
         ~PreparingAhead() { rows.SetPrepareAhead(0, 0); }
     } preparingAhead{rows};
     int rowIndex = firstRowIndex;
+    const auto addDamagedLine = [&](std::string_view line, std::int64_t lineNumber) {
+        if (skipped.Damaged++ == 0) skipped.FirstDamagedLine = lineNumber;
+        ColumnStarts wholeLine;
+        wholeLine.Count = 1;
+        wholeLine.Starts[0] = 0;
+        rows.AddCutLine(line, wholeLine, rowIndex++);
+    };
     if (settings.EnquoteBackslash) {
         // Escaped quotes count for the cut but not for the line ends: line by line. A line is
         // measured as read, before the line breaks at its end are stripped, as the one pass does.
         std::int64_t lineNumber = firstLine;
+        // After a damaged line the file is read again from the line after it.
+        std::unique_ptr<TCsvStream> readAgain;
+        TCsvStream* in = &reader;
         // A last line without its line end is not told from one with it: such a read is never
         // gone on with.
-        for (; !reader.AtEnd(); ++lineNumber) {
-            const std::string_view read = reader.ReadLine(kLongestLine);
+        for (; !in->AtEnd(); ++lineNumber) {
+            const std::int64_t lineStart = in->Position();
+            const std::string_view read = in->ReadLine(kLongestLine);
+            if (const std::size_t damaged = DamagedLineLength(read, kLongestLine, true);
+                damaged != std::string_view::npos) {
+                const auto next = static_cast<std::int64_t>(AfterLineBreak(read, damaged));
+                addDamagedLine(read.substr(0, damaged), lineNumber);
+                readAgain = std::make_unique<TCsvStream>(reader.FileName(), TCsvStream::Mode::Read);
+                readAgain->StartAt(lineStart + next);
+                in = readAgain.get();
+                continue;
+            }
             if (read.size() > kLongestLine) {
                 if (!SkipBadLine(settings, lineNumber, skipped)) {
                     RaiseCsvLineTooLong(read, lineNumber);
                 }
-                reader.SkipRestOfLongLine();
+                in->SkipRestOfLongLine();
                 continue;
             }
             const std::string_view line = StripLineBreaks(read);
@@ -112,11 +133,15 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
                 }
             }
         }
-        return {reader.Position(), lineNumber, true};
+        return {in->Position(), lineNumber, true};
     }
     CsvLineScanner scanner(settings.Separator, kLongestLine);
     const auto addRow = [&](std::string_view line, const ColumnStarts& starts,
                             bool tooManyColumns) {
+        if (scanner.LineIsDamaged()) [[unlikely]] {
+            addDamagedLine(line, firstLine + scanner.LinesEnded());
+            return;
+        }
         if (line.size() > kLongestLine || tooManyColumns) [[unlikely]] {
             const std::int64_t lineNumber = firstLine + scanner.LinesEnded();
             if (SkipBadLine(settings, lineNumber, skipped)) return;

@@ -24,10 +24,13 @@ struct TCsvReadSettings {
 
 // The data lines a read skipped (SkipBadLines): how many, and the number of the first in the
 // file, 0 when none was. Lines count from 1, the header row included, as the loader ends them:
-// a CR LF is one line end, a line break inside quotes is none.
+// a CR LF is one line end, a line break inside quotes is none. Damaged lines, those whose quote
+// never closes, are not skipped but read as one column each; they are counted the same way.
 struct TCsvSkippedLines {
     std::int64_t Count = 0;
     std::int64_t FirstLine = 0;
+    std::int64_t Damaged = 0;
+    std::int64_t FirstDamagedLine = 0;
 };
 
 // Where a read of a table file's lines ended, for a later read of what the file gains at its end.

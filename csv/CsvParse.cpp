@@ -244,6 +244,44 @@ std::string DequoteText(std::string_view text, bool enquoteBackslash) {
     return result;
 }
 
+namespace {
+
+// Whether the cut, with backslash escapes, is inside quotes at the end of text.
+bool CutEndsInsideQuotes(std::string_view text) {
+    bool inQuotes = false;
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const char c = text[p];
+        if (inQuotes &&
+            (c == kBackslash || (c == kQuote && p + 1 < text.size() && text[p + 1] == kQuote))) {
+            ++p;
+        } else if (c == kQuote) {
+            inQuotes = !inQuotes;
+        }
+    }
+    return inQuotes;
+}
+
+}  // namespace
+
+std::size_t DamagedLineLength(std::string_view record, std::size_t longest, bool backslashEscapes) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    const std::size_t lineBreak = record.find_first_of("\r\n");
+    if (lineBreak == kNone || lineBreak > longest) return kNone;
+    if (record.size() > longest) return lineBreak;
+    EndOfLine rule;
+    rule.FindTerminator(record);
+    if (!rule.InQuotes()) return kNone;
+    // A quote that the line-end rule takes as opening may be an escaped one that the cut passes.
+    if (backslashEscapes && !CutEndsInsideQuotes(record)) return kNone;
+    return lineBreak;
+}
+
+std::size_t AfterLineBreak(std::string_view text, std::size_t lineBreak) {
+    const bool crLf =
+        text[lineBreak] == '\r' && lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n';
+    return lineBreak + (crLf ? 2 : 1);
+}
+
 bool StrayQuoteSpansLineBreak(std::string_view record, char separator) {
     // Nearly every record is one line: no byte of it needs a look.
     if (record.find('\r') == std::string_view::npos &&

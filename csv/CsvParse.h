@@ -62,6 +62,17 @@ std::string DequoteText(std::string_view text, bool enquoteBackslash);
 // section is a literal quote, as for the cut.
 bool StrayQuoteSpansLineBreak(std::string_view record, char separator);
 
+// The length of record's first line when the record is the span of a stray quote: a quote that
+// spans line breaks and is still open where the text ends, or that makes the record longer than
+// longest. The span is cut back to that first line, a damaged line, so that the lines after it
+// are read as lines of their own. npos when record is no such span, or when its first line is
+// longer than longest itself (a line too long, not a damaged one). Quotes toggle as the line-end
+// rule has them (EndOfLine); with backslash escapes the cut must find them open too.
+std::size_t DamagedLineLength(std::string_view record, std::size_t longest, bool backslashEscapes);
+
+// Where the line after the line break at lineBreak of text begins: past a CR LF as one.
+std::size_t AfterLineBreak(std::string_view text, std::size_t lineBreak);
+
 // The text without trailing CR and LF characters. A text made only of CR and LF characters (or
 // empty) is returned unchanged.
 std::string_view StripLineBreaks(std::string_view text);

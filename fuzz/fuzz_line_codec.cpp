@@ -5,6 +5,8 @@
 //
 // Input: a mode byte, a separator byte, then the text.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -138,6 +140,7 @@ void CheckQuotedLine(std::string_view text, char separator, bool enquoteBackslas
 struct CutLine {
     std::string Text;
     std::optional<Starts> ColumnStarts;
+    bool Damaged = false;
     bool operator==(const CutLine&) const = default;
 };
 
@@ -148,7 +151,7 @@ std::vector<CutLine> ScanInPieces(std::string_view bytes, char separator, std::s
     const auto onLine = [&](std::string_view line, const ColumnStarts& starts, bool tooMany) {
         std::optional<Starts> cut;
         if (!tooMany) cut = Starts(starts.Starts.begin(), starts.Starts.begin() + starts.Count);
-        lines.push_back({std::string(line), cut});
+        lines.push_back({std::string(line), cut, scanner.LineIsDamaged()});
     };
     for (std::size_t at = 0; at < bytes.size(); at += piece) {
         scanner.Feed(bytes.substr(at, piece), onLine);
@@ -157,15 +160,27 @@ std::vector<CutLine> ScanInPieces(std::string_view bytes, char separator, std::s
     return lines;
 }
 
-// The lines as the line reader and the cut give them, up to the first line too long to load.
+// The lines as the line reader and the cut give them, up to the first line too long to load. A
+// stray quote's span gives its first line, as one column, and the file is read again after it.
 std::vector<CutLine> ReadLineByLine(std::string_view bytes, char separator) {
-    TCsvStream reader(WriteScratchFile("codec.csv", bytes), TCsvStream::Mode::Read);
+    const std::string file = WriteScratchFile("codec.csv", bytes);
+    constexpr auto kLongest = static_cast<std::size_t>(kMaxLineLength);
+    auto reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
     std::vector<CutLine> lines;
-    while (!reader.AtEnd()) {
+    while (!reader->AtEnd()) {
+        const std::int64_t start = reader->Position();
         // As the loader does, a line is measured before the line breaks at its end are stripped
         // (only a last line that ends inside quotes has any).
-        const std::string_view raw = reader.ReadLine(static_cast<std::size_t>(kMaxLineLength));
-        if (raw.size() > static_cast<std::size_t>(kMaxLineLength)) {
+        const std::string_view raw = reader->ReadLine(kLongest);
+        if (const std::size_t damaged = DamagedLineLength(raw, kLongest, false);
+            damaged != std::string_view::npos) {
+            lines.push_back({std::string(raw.substr(0, damaged)), Starts{0}, true});
+            const auto next = start + static_cast<std::int64_t>(AfterLineBreak(raw, damaged));
+            reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
+            reader->StartAt(next);
+            continue;
+        }
+        if (raw.size() > kLongest) {
             lines.push_back({std::string(raw), std::nullopt});
             break;
         }

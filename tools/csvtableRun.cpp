@@ -198,6 +198,11 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
         err << "csvtable: " << skipped.Count << (skipped.Count == 1 ? " line" : " lines")
             << " skipped (first: line " << skipped.FirstLine << ")\n";
     }
+    if (skipped.Damaged > 0) {
+        err << "csvtable: " << skipped.Damaged << (skipped.Damaged == 1 ? " line" : " lines")
+            << " with a quote that never closes, each read as one field (first: line "
+            << skipped.FirstDamagedLine << ")\n";
+    }
     switch (options.Action) {
         case Command::Count:
             out << Count(table, RecordFilter(table, options)) << '\n';

@@ -16,7 +16,8 @@ const char* const kSynopsis =
 
 const char* const kHelpPointer = "Run \"csvtable --help\" for the conditions and options.\n";
 
-const std::string kUsage = std::string(kSynopsis) +
+const std::string kUsage =
+    std::string(kSynopsis) +
     "\n"
     "Reads a table file exactly as the Tavisto log viewer's table does. Texts are printed as\n"
     "UTF-8; texts that are not valid UTF-8 are read as Windows-1252. A UTF-8 byte order mark\n"
@@ -65,7 +66,8 @@ const std::string kUsage = std::string(kSynopsis) +
     "the old file just after the new one took its place. prune refuses while another program\n"
     "holds FILE open for writing (on Linux /proc names it; on Windows an open that shares no\n"
     "writing fails while there is one): such a program would go on writing into the old file.\n"
-    "A backup takes its place in the ring only once its prune has replaced FILE. prune refuses, leaving FILE as it was, when FILE was put in another's place, cut or\n"
+    "A backup takes its place in the ring only once its prune has replaced FILE. prune refuses, "
+    "leaving FILE as it was, when FILE was put in another's place, cut or\n"
     "rewritten while it ran. prune and append take turns with each other on one FILE; a\n"
     "command waits up to 30 seconds for its turn. Temporary files that an earlier prune left\n"
     "when it was stopped are removed.\n"
@@ -104,6 +106,10 @@ const std::string kUsage = std::string(kSynopsis) +
     "                      no copies); when the copy cannot be made, FILE is left as it was\n"
     "  --unique-key FIELDS append: refuse an entry whose FIELDS (separated by the separator)\n"
     "                      equal those of an entry in the file\n"
+    "\n"
+    "A quote that never closes (it spans line breaks to the end of the file, or more than 16382\n"
+    "characters) is a stray one: its line is read as one field, the first, the lines after it\n"
+    "as records of their own, and how many such lines and the first one's number go to stderr.\n"
     "\n"
     "Exit status: 0 done (also with lines skipped; a \"csvtable: warning:\" on stderr tells of a\n"
     "step after the new file took FILE's place that failed, such as syncing the folder: FILE\n"

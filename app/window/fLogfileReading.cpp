@@ -12,6 +12,7 @@ namespace tavisto {
 namespace {
 
 QString SkippedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
+    if (skipped.Count == 0) return {};
     if (skipped.Count == 1) {
         return QStringLiteral("1 Zeile des Logfiles konnte nicht gelesen werden (Zeile %1).")
             .arg(skipped.FirstLine);
@@ -19,6 +20,21 @@ QString SkippedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
     return QStringLiteral("%1 Zeilen des Logfiles konnten nicht gelesen werden (erste: Zeile %2).")
         .arg(skipped.Count)
         .arg(skipped.FirstLine);
+}
+
+QString DamagedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
+    if (skipped.Damaged == 0) return {};
+    if (skipped.Damaged == 1) {
+        return QStringLiteral(
+                   "In Zeile %1 des Logfiles wird ein Anführungszeichen nie geschlossen. Die "
+                   "Zeile wird als ein Feld gezeigt, die Zeilen danach als eigene Einträge.")
+            .arg(skipped.FirstDamagedLine);
+    }
+    return QStringLiteral(
+               "In %1 Zeilen des Logfiles wird ein Anführungszeichen nie geschlossen (erste: "
+               "Zeile %2). Jede wird als ein Feld gezeigt, die Zeilen danach als eigene Einträge.")
+        .arg(skipped.Damaged)
+        .arg(skipped.FirstDamagedLine);
 }
 
 // Closing and opening the table again reach the grid as one change, so that it is rebuilt once.
@@ -66,9 +82,11 @@ void TformLogfile::OpenLog(bool sameEntries) {
 void TformLogfile::ReportNewSkippedLines() {
     // Lines skipped before were reported before; only more of them are news.
     const TCsvDataSet::TSkippedLines& skipped = csvLogfile.SkippedLines();
-    if (skipped.Count <= reportedSkips_.Count) return;
+    if (skipped.Count <= reportedSkips_.Count && skipped.Damaged <= reportedSkips_.Damaged) return;
     reportedSkips_ = skipped;
-    skippedLinesText_ = SkippedLinesText(skipped);
+    QStringList texts{SkippedLinesText(skipped), DamagedLinesText(skipped)};
+    texts.removeAll(QString());
+    skippedLinesText_ = texts.join(QStringLiteral("\n\n"));
     gridLog.viewport()->update();
 }
 

@@ -58,11 +58,17 @@ protected:
     TestTable table_;
 };
 
-// A file that ends inside quotes, as a log cut off while it was written does.
-TEST_F(ReadBack, NoRowAfterALastLineThatEndsInsideQuotes) {
-    Open("K;V\r\na;1\r\n\"b;2\r\n");
-    Append("c");
-    ExpectCloseRefused(3, "the line before it ends inside quotes");
+// A quote that never closes makes a damaged line, one column; written as read, it is read as
+// the same damaged line again, and the rows after it as rows of their own.
+TEST_F(ReadBack, RowsAfterADamagedLineAreReadBackAsTheirOwn) {
+    Open("K;V\r\na;1\r\n\"b;2\r\nc;3\r\n");
+    Append("d");
+    const std::vector<std::string> rows = FirstColumn(table_);
+    table_.Close();
+    EXPECT_EQ(ReadBytes(file_), "K;V\r\na;1\r\n\"b;2\r\nc;3\r\nd;\r\n");
+    table_.Open();
+    EXPECT_EQ(FirstColumn(table_), rows);
+    EXPECT_EQ(table_.SkippedLines().Damaged, 1);
 }
 
 TEST_F(ReadBack, NoRowAfterAHeaderThatEndsInsideQuotes) {

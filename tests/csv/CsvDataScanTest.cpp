@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,11 +19,13 @@ namespace {
 struct CutLine {
     std::string Text;
     std::vector<int> Starts;  // empty when the line has too many columns
+    bool Damaged = false;
     bool operator==(const CutLine&) const = default;
 };
 
 void PrintTo(const CutLine& line, std::ostream* out) {
-    *out << testing::PrintToString(line.Text) << " " << testing::PrintToString(line.Starts);
+    *out << testing::PrintToString(line.Text) << " " << testing::PrintToString(line.Starts)
+         << (line.Damaged ? " damaged" : "");
 }
 
 std::vector<int> StartsOf(const ColumnStarts& starts) {
@@ -36,7 +39,8 @@ std::vector<CutLine> Scan(const std::string& bytes, char separator,
     CsvLineScanner scanner(separator, maxLength, useAvx2);
     std::vector<CutLine> lines;
     const auto onLine = [&](std::string_view line, const ColumnStarts& starts, bool tooMany) {
-        lines.push_back({std::string(line), tooMany ? std::vector<int>{} : StartsOf(starts)});
+        lines.push_back({std::string(line), tooMany ? std::vector<int>{} : StartsOf(starts),
+                         scanner.LineIsDamaged()});
     };
     std::size_t at = 0;
     for (std::size_t i = 0; at < bytes.size(); ++i) {
@@ -48,13 +52,29 @@ std::vector<CutLine> Scan(const std::string& bytes, char separator,
     return lines;
 }
 
-std::vector<CutLine> Reference(const std::string& bytes, char separator) {
+// A damaged line is taken alone as one column, and the file is read again from the line after it.
+// linesBefore, when given, gets the number of line ends before each line.
+std::vector<CutLine> Reference(const std::string& bytes, char separator,
+                               std::vector<std::int64_t>* linesBefore = nullptr) {
     csvtest::TempFolder folder;
-    TCsvStream reader(folder.Write("lines.csv", bytes), TCsvStream::Mode::Read);
+    const std::string file = folder.Write("lines.csv", bytes);
+    auto reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
     std::vector<CutLine> lines;
-    while (!reader.AtEnd()) {
-        const std::string_view line = StripLineBreaks(reader.ReadLine());
+    for (std::int64_t ended = 0; !reader->AtEnd(); ++ended) {
+        const std::int64_t start = reader->Position();
+        const std::string_view read = reader->ReadLine();
+        if (const std::size_t damaged = DamagedLineLength(read, 16382, false);
+            damaged != std::string::npos) {
+            lines.push_back({std::string(read.substr(0, damaged)), {0}, true});
+            if (linesBefore != nullptr) linesBefore->push_back(ended);
+            const auto next = start + static_cast<std::int64_t>(AfterLineBreak(read, damaged));
+            reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
+            reader->StartAt(next);
+            continue;
+        }
+        const std::string_view line = StripLineBreaks(read);
         if (line.empty()) continue;
+        if (linesBefore != nullptr) linesBefore->push_back(ended);
         try {
             lines.push_back(
                 {std::string(line), StartsOf(SplitLineIntoColumns(line, separator, true, false))});
@@ -144,12 +164,11 @@ TEST(CsvLineScanner, CountsLinesAsTheLineReaderEndsThem) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 400; ++round) {
         const std::string bytes = LogLikeText(random);
-        csvtest::TempFolder folder;
-        TCsvStream reader(folder.Write("lines.csv", bytes), TCsvStream::Mode::Read);
+        std::vector<std::int64_t> linesBefore;
+        const std::vector<CutLine> lines = Reference(bytes, ';', &linesBefore);
         std::vector<std::pair<std::string, std::int64_t>> expected;
-        for (std::int64_t ended = 0; !reader.AtEnd(); ++ended) {
-            const std::string_view line = StripLineBreaks(reader.ReadLine());
-            if (!line.empty()) expected.emplace_back(std::string(line), ended);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            expected.emplace_back(lines[i].Text, linesBefore[i]);
         }
         const std::vector<std::size_t> pieces = {1 + random() % 130, 64, 1 + random() % 3};
         ASSERT_EQ(NumberedLines(bytes, pieces), expected)
@@ -174,8 +193,98 @@ TEST(CsvLineScanner, QuotedSeparatorsAndLineBreaksStayInTheirColumn) {
     EXPECT_EQ(Scan(bytes, ';', {1}), expected);
 }
 
-TEST(CsvLineScanner, LastLineInsideOpenQuotesLosesItsTrailingBreaks) {
-    EXPECT_EQ(Scan("a\n\"b;c\r\n", ';', {3}), (std::vector<CutLine>{{"a", {0}}, {"\"b;c", {0}}}));
+TEST(CsvLineScanner, AQuoteOpenAtTheEndOfTheTextOnOneLineIsAnUnfinishedLine) {
+    EXPECT_EQ(Scan("a\n\"b;c", ';', {3}), (std::vector<CutLine>{{"a", {0}}, {"\"b;c", {0}}}));
+}
+
+struct StrayQuoteCase {
+    const char* name;
+    std::string bytes;
+    std::size_t maxLength;
+    std::vector<CutLine> lines;
+};
+
+void PrintTo(const StrayQuoteCase& strayCase, std::ostream* out) {
+    *out << strayCase.name;
+}
+
+class StrayQuote : public testing::TestWithParam<StrayQuoteCase> {};
+
+// Whatever the pieces the text comes in, with and without AVX2.
+TEST_P(StrayQuote, CutsTheSpanBackToItsFirstLine) {
+    const StrayQuoteCase& strayCase = GetParam();
+    for (const std::vector<std::size_t>& pieces :
+         std::vector<std::vector<std::size_t>>{{1}, {7, 64}, {4096}}) {
+        EXPECT_EQ(Scan(strayCase.bytes, ';', pieces, strayCase.maxLength), strayCase.lines)
+            << "pieces of " << pieces.front();
+        EXPECT_EQ(Scan(strayCase.bytes, ';', pieces, strayCase.maxLength, false), strayCase.lines)
+            << "without AVX2, pieces of " << pieces.front();
+    }
+}
+
+std::string ShortLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "r" + std::to_string(i) + ";x\r\n";
+    return lines;
+}
+
+std::vector<CutLine> ShortLinesCut(int count) {
+    std::vector<CutLine> cut;
+    for (int i = 0; i < count; ++i) {
+        cut.push_back(
+            {"r" + std::to_string(i) + ";x", {0, static_cast<int>(std::to_string(i).size()) + 2}});
+    }
+    return cut;
+}
+
+std::vector<CutLine> Joined(std::vector<CutLine> first, const std::vector<CutLine>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StrayQuote,
+    testing::Values(
+        StrayQuoteCase{
+            "OpenToTheEnd",
+            "a;1\r\n\"Zeile 6 offen;2\r\nb;3\r\nc;4\r\n",
+            16382,
+            {{"a;1", {0, 2}}, {"\"Zeile 6 offen;2", {0}, true}, {"b;3", {0, 2}}, {"c;4", {0, 2}}}},
+        StrayQuoteCase{"InchMarkInsideAField",
+                       "Monitor 24\";1\nb;2\n",
+                       16382,
+                       {{"Monitor 24\";1", {0}, true}, {"b;2", {0, 2}}}},
+        StrayQuoteCase{
+            "LastLineWithItsLineEnd", "a\n\"b;c\r\n", 16382, {{"a", {0}}, {"\"b;c", {0}, true}}},
+        StrayQuoteCase{"ClosedAfterALineBreakIsOneField",
+                       "a;\"b\r\nc\";d\r\ne\r\n",
+                       16382,
+                       {{"a;\"b\r\nc\";d", {0, 2, 9}}, {"e", {0}}}},
+        StrayQuoteCase{"TwoStrayQuotesJoinTheLinesBetween",
+                       "\"a\nb\nc\"\nd\n",
+                       16382,
+                       {{"\"a\nb\nc\"", {0}}, {"d", {0}}}},
+        // Of three quotes the last is the stray one: the first two make a field.
+        StrayQuoteCase{"TheLastOfThreeQuotes",
+                       "\"a\nb;\"x\ny\"\nc\n",
+                       16382,
+                       {{"\"a\nb;\"x", {0}}, {"y\"", {0}, true}, {"c", {0}}}},
+        // The quote opens far from the end: the span outgrows the longest line first.
+        StrayQuoteCase{"SpanLongerThanTheLongestLine", "\"open\r\n" + ShortLines(40), 100,
+                       Joined({{"\"open", {0}, true}}, ShortLinesCut(40))},
+        StrayQuoteCase{"SpanLongerThanTheLongestLineTwice",
+                       "\"a\r\n" + ShortLines(30) + "\"b\r\n" + ShortLines(30), 100,
+                       Joined(Joined({{"\"a", {0}, true}}, ShortLinesCut(30)),
+                              Joined({{"\"b", {0}, true}}, ShortLinesCut(30)))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A quote whose first line is already too long makes a line too long, passed over by the quotes.
+TEST(CsvLineScanner, AFirstLineTooLongIsNoDamagedLine) {
+    const std::vector<CutLine> lines =
+        Scan("\"" + std::string(150, 'x') + "\nb\n", ';', {4096}, 100);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_GT(lines[0].Text.size(), 100u);
+    EXPECT_FALSE(lines[0].Damaged);
 }
 
 TEST(CsvLineScanner, ColumnLimitIsReportedNotCut) {

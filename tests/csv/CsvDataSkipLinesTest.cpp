@@ -1,9 +1,11 @@
 // The lenient load: data lines the line-length or column limit refuses are skipped and counted,
-// the other lines load as they would.
+// the other lines load as they would. A quote that never closes is no reason to skip: its line is
+// read as one column and counted, and the lines after it load as lines of their own.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "CsvDataTestSupport.h"
 #include "csv/CsvErrors.h"
@@ -180,6 +182,91 @@ TEST(SkipBadLines, EachOpenCountsAfresh) {
     EXPECT_EQ(table.RecordCount(), 1);
     EXPECT_EQ(table.SkippedLines().Count, 0);
     EXPECT_EQ(table.SkippedLines().FirstLine, 0);
+}
+
+std::string NumberedLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) lines += "r" + std::to_string(i) + ";;;\r\n";
+    return lines;
+}
+
+std::vector<std::string> NumberedRows(int count) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < count; ++i) rows.push_back("r" + std::to_string(i));
+    return rows;
+}
+
+std::vector<std::string> Joined(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+struct DamagedCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> rows;
+    std::int64_t damaged;
+    std::int64_t firstLine;
+};
+
+void PrintTo(const DamagedCase& damagedCase, std::ostream* out) {
+    *out << damagedCase.name;
+}
+
+// With and without backslash escapes, read by the open or ahead on another thread.
+class DamagedLines : public testing::TestWithParam<std::tuple<DamagedCase, bool, bool>> {};
+
+TEST_P(DamagedLines, AreReadAsOneColumnAndTheLinesAfterThemAsRows) {
+    const auto& [damagedCase, backslash, readAhead] = GetParam();
+    TempFolder folder;
+    TestTable table;
+    const std::string file = folder.Write("kalulog.csv", WithHeader(damagedCase.bytes));
+    csvtest::ConfigureLogTable(table, file);
+    table.SetEnquoteBackslash(backslash);
+    if (readAhead) table.UseReadAhead(std::make_unique<TCsvReadAhead>(file, table.ReadSettings()));
+    table.Open();
+    EXPECT_EQ(FirstColumn(table), damagedCase.rows);
+    EXPECT_EQ(table.SkippedLines().Count, 0);
+    EXPECT_EQ(table.SkippedLines().Damaged, damagedCase.damaged);
+    EXPECT_EQ(table.SkippedLines().FirstDamagedLine, damagedCase.firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedLines,
+    testing::Combine(
+        testing::Values(
+            DamagedCase{"OpenToTheEnd",
+                        "a;;;\r\n\"Zeile 3 offen;2006-01-02 08:00:00;;\r\nb;;;\r\nc;;;\r\n",
+                        {"a", "\"Zeile 3 offen;2006-01-02 08:00:00;;", "b", "c"},
+                        1,
+                        3},
+            DamagedCase{"LastLine", "a;;;\n\n\"b;;;\n", {"a", "\"b;;;"}, 1, 4},
+            DamagedCase{
+                "ClosedAfterALineBreak", "\"a\r\nb\";;;\r\nc;;;\r\n", {"a\r\nb", "c"}, 0, 0},
+            // Spans longer than a line may be: the first is closed by the second stray quote.
+            DamagedCase{"FarFromTheEnd",
+                        "\"open;;;\r\n" + NumberedLines(3000) + "x\"y;;;\r\nz;;;\r\n",
+                        Joined(Joined({"\"open;;;"}, NumberedRows(3000)), {"x\"y;;;", "z"}), 2, 2}),
+        testing::Bool(), testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "Backslash" : "") +
+               (std::get<2>(info.param) ? "ReadAhead" : "");
+    });
+
+// A quote open at the end of the file may be closed by what is appended: the table is read anew.
+TEST(DamagedLines, AnOpenQuoteAtTheEndIsReadAgainWhenTheFileGrows) {
+    TempFolder folder;
+    TestTable table;
+    const std::string file = folder.Write("kalulog.csv", WithHeader("a;;;\r\n\"b;;;\r\n"));
+    csvtest::ConfigureLogTable(table, file);
+    table.Open();
+    folder.Write("kalulog.csv", WithHeader("a;;;\r\n\"b;;;\r\nc;;;\r\n"));
+    EXPECT_EQ(table.ReadAppendedRows(), -1);
+    table.Close();
+    table.Open();
+    EXPECT_EQ(FirstColumn(table), (std::vector<std::string>{"a", "\"b;;;", "c"}));
 }
 
 }  // namespace

@@ -78,6 +78,26 @@ TEST_F(CsvTableProgram, SkipsBadLinesOnRequestAndTellsHowMany) {
     EXPECT_EQ(Run({"count", file}).Status, 1) << "without the option a bad line fails the read";
 }
 
+// A quote that never closes hides no entry after it, with or without backslash escapes.
+TEST_F(CsvTableProgram, ReadsTheEntriesAfterAQuoteThatNeverCloses) {
+    const std::string file = folder_.Write(
+        "kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\r\na;;;\r\n\"Zeile 3 offen;;;\r\nb;;;\r\n");
+    for (const std::vector<std::string>& options :
+         std::vector<std::vector<std::string>>{{}, {"--backslash"}}) {
+        std::vector<std::string> arguments = {"dump", file};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const Outcome dump = Run(arguments);
+        EXPECT_EQ(dump.Status, 0) << dump.Err;
+        EXPECT_EQ(dump.Out,
+                  "[\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n"
+                  "[\"a\",null,\"\",\"\"]\n[\"\\\"Zeile 3 offen;;;\",null,\"\",\"\"]\n"
+                  "[\"b\",null,\"\",\"\"]\n");
+        EXPECT_EQ(dump.Err,
+                  "csvtable: 1 line with a quote that never closes, each read as one field "
+                  "(first: line 3)\n");
+    }
+}
+
 // A header line over the limits takes the header's place; the rows after it are read.
 TEST_F(CsvTableProgram, SkipsABadHeaderLineOnRequest) {
     const std::string file =
@@ -94,7 +114,8 @@ TEST_F(CsvTableProgram, SkipsABadHeaderLineOnRequest) {
 // read. The UTF-8 byte order mark is no part of the first field name.
 TEST_F(CsvTableProgram, RefusesUtf16AndReadsPastAUtf8ByteOrderMark) {
     for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
-        const std::string file = folder_.Write("utf16.csv", mark + std::string("K\0A\0\r\0\n\0", 8));
+        const std::string file =
+            folder_.Write("utf16.csv", mark + std::string("K\0A\0\r\0\n\0", 8));
         for (const char* command : {"count", "dump"}) {
             const Outcome outcome = Run({command, file});
             EXPECT_EQ(outcome.Status, 1) << command;
@@ -264,7 +285,8 @@ TEST_F(CsvTableProgram, LinesRowsAndSaveAsGiveTheStoredTexts) {
     for (const std::string& out : {file, same}) {
         const Outcome refused = Run({"save-as", file, out});
         EXPECT_EQ(refused.Status, 1) << out;
-        EXPECT_EQ(refused.Err, out + " is " + file + " itself; save-as writes a copy to another file.\n");
+        EXPECT_EQ(refused.Err,
+                  out + " is " + file + " itself; save-as writes a copy to another file.\n");
     }
     EXPECT_EQ(ReadBytes(file), log);
 

@@ -98,7 +98,8 @@ TEST_F(WriteBack, AnEntryStillBeingWrittenIsJoinedByItsRest) {
     table->Close();
     const std::string written = ReadBytes(file_);
     EXPECT_EQ(written.substr(0, 11), "K;V\r\ntwice;");
-    EXPECT_TRUE(written.ends_with("v\r\nAuftrag 4711/01;Zeiterfassung\r\n")) << written.substr(18000);
+    EXPECT_TRUE(written.ends_with("v\r\nAuftrag 4711/01;Zeiterfassung\r\n"))
+        << written.substr(18000);
 
     TestTable reread;
     reread.SetCsvFieldDef("K:$20;V:$255");
@@ -123,8 +124,7 @@ TEST_F(WriteBack, AnUnfinishedEntryThatWasChangedIsWrittenAsARow) {
             table->Post();
         }
         table->Close();
-        EXPECT_TRUE(ReadBytes(file_).ends_with(deleted ? "v\r\n" : "v\r\nlast;two\r\n"))
-            << deleted;
+        EXPECT_TRUE(ReadBytes(file_).ends_with(deleted ? "v\r\n" : "v\r\nlast;two\r\n")) << deleted;
     }
 }
 

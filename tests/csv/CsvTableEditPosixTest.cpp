@@ -63,9 +63,10 @@ TEST_F(CsvTableProgram, RefusedAndKilledPrunesUseNoBackupSlot) {
     const FailingFileCalls refused(FailingFileCalls::Step::Rename, EXDEV);
     const DyingAtTheRename dying;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        folder_.Write("kalulog.csv", header + "old " + std::to_string(attempt) +
-                                         ";2005-06-01 00:00:00;A;b\r\n");
-        const TFileCalls& calls = attempt % 2 == 0 ? static_cast<const TFileCalls&>(refused) : dying;
+        folder_.Write("kalulog.csv",
+                      header + "old " + std::to_string(attempt) + ";2005-06-01 00:00:00;A;b\r\n");
+        const TFileCalls& calls =
+            attempt % 2 == 0 ? static_cast<const TFileCalls&>(refused) : dying;
         const int status = childprocess::RunInChild([&] {
             std::ostringstream out;
             std::ostringstream err;

@@ -48,8 +48,8 @@ TEST_F(CsvTableEdit, PruneDeletesOlderEntriesAndWritesTheRestAsStored) {
     EXPECT_EQ(outcome.Out, "deleted 2, kept 4\n");
     EXPECT_EQ(outcome.Err, "");
     // The last line has no line end yet, as while a logger is still writing it: it stays so.
-    EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + kNoon + "\r\n" + kEmpty + "\r\n" + kGarbage +
-                                   "\r\n" + kLater);
+    EXPECT_EQ(ReadBytes(file),
+              kHeader + "\r\n" + kNoon + "\r\n" + kEmpty + "\r\n" + kGarbage + "\r\n" + kLater);
     EXPECT_EQ(folder_.Names(), std::set<std::string>{"kalulog.csv"});
 }
 

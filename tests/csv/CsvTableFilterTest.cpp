@@ -49,8 +49,9 @@ TEST_F(CsvTableFilter, ConditionsChooseTheRecordsOfEveryListingCommand) {
         {{"--where", "DATUM=2006-03-02 00:00:00"}, "b"},
         {{"--where", "DATUM="}, "c"},
         {{"--where", "BENUTZER=müller"}, ""},
-        {{"--where", "BENUTZER=M\xFC"
-                     "ller"},
+        {{"--where",
+          "BENUTZER=M\xFC"
+          "ller"},
          "ad"},
         {{"--where-not", "BENUTZER=J\xC4GER", "--where-not", "BENUTZER=j\xE4ger"}, "acdf"},
         {{"--from", "2006-03-02"}, "bdf"},
@@ -132,7 +133,8 @@ TEST_F(CsvTableFilter, RepeatedOptionsAndEmptyPeriodsAreUsageErrors) {
          "--before is given more than once"},
         {{"count", "--from", "2006-03-01", file, "--from", "2006-03-02"},
          "--from is given more than once"},
-        {{"dump", file, "--fields", "KALU", "--fields", "KALU"}, "--fields is given more than once"},
+        {{"dump", file, "--fields", "KALU", "--fields", "KALU"},
+         "--fields is given more than once"},
         {{"stats", file, "--by", "KALU", "--by", "BENUTZER"}, "--by is given more than once"},
         {{"count", file, "--separator", ";", "--separator", ","},
          "--separator is given more than once"},
@@ -144,7 +146,8 @@ TEST_F(CsvTableFilter, RepeatedOptionsAndEmptyPeriodsAreUsageErrors) {
          "DATE must lie in the years 1900 to 3999: 1899-12-31"},
         {{"count", file, "--before", "4000-01-01"},
          "DATE must lie in the years 1900 to 3999: 4000-01-01"},
-        {{"count", file, "--before", "2006-02-30"}, "DATE names a day that does not exist: 2006-02-30"},
+        {{"count", file, "--before", "2006-02-30"},
+         "DATE names a day that does not exist: 2006-02-30"},
         {{"count", file, "other.csv"}, "unexpected argument: other.csv"},
         {{"count", "--no-header"}, "missing FILE"},
     };

@@ -127,7 +127,8 @@ TEST_F(CsvTableOnWindows, TheLogUnderAnotherDriveLetterIsStillTheLog) {
 
     const Outcome refused = Run({"save-as", log, other});
     EXPECT_EQ(refused.Status, 1);
-    EXPECT_EQ(refused.Err, other + " is " + log + " itself; save-as writes a copy to another file.\n");
+    EXPECT_EQ(refused.Err,
+              other + " is " + log + " itself; save-as writes a copy to another file.\n");
     EXPECT_EQ(csvtest::ReadBytes(log), kHeader + kOld + kNew);
 }
 
@@ -143,8 +144,8 @@ TEST_F(CsvTableOnWindows, ReservedDeviceNamesAreNoFiles) {
             const Outcome outcome = Run(arguments);
             EXPECT_EQ(outcome.Status, 1) << device << " " << arguments[0];
             EXPECT_EQ(outcome.Out, "") << device << " " << arguments[0];
-            EXPECT_EQ(outcome.Err, "Cannot open file \"" + device +
-                                       "\". It is a device, not a regular file\n")
+            EXPECT_EQ(outcome.Err,
+                      "Cannot open file \"" + device + "\". It is a device, not a regular file\n")
                 << arguments[0];
         }
     }

@@ -98,6 +98,19 @@ void TestLogWindowBadLogs::badLinesAreSkippedAndReported_data() {
     QTest::newRow("long and wide lines")
         << QList<QByteArray>{Entry(0), QByteArray(130, ';'), Entry(2), longLine, Entry(4)} << 3
         << "2 Zeilen des Logfiles konnten nicht gelesen werden (erste: Zeile 3).";
+    QTest::newRow("a quote that never closes")
+        << QList<QByteArray>{Entry(0), "\"Zeile 3 offen;2006-02-01 10:00:00;Zeit;weber", Entry(2),
+                             Entry(3)}
+        << 4
+        << "In Zeile 3 des Logfiles wird ein Anführungszeichen nie geschlossen. Die Zeile wird "
+           "als ein Feld gezeigt, die Zeilen danach als eigene Einträge.";
+    QTest::newRow("a long line and a quote that never closes")
+        << QList<QByteArray>{Entry(0), longLine, "\"Zeile 4;2006-02-01 10:00:00;Zeit;weber",
+                             Entry(3)}
+        << 3
+        << "1 Zeile des Logfiles konnte nicht gelesen werden (Zeile 3).\n\nIn Zeile 4 des "
+           "Logfiles wird ein Anführungszeichen nie geschlossen. Die Zeile wird als ein Feld "
+           "gezeigt, die Zeilen danach als eigene Einträge.";
 }
 
 // The grid shows the lines that could be read; once it has, a warning tells how many lines
