@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "app/common/EmptyValue.h"
+#include "app/common/TextDecoding.h"
 #include "app/filtering/RecordScan.h"
-#include "app/grid/TextDecoding.h"
 #include "db/Field.h"
 
 namespace tavisto {
@@ -21,7 +21,9 @@ void TLogFilter::Add(const TFilterCondition& condition) {
             return old.kind == TKind::Dates &&
                    ((condition.from && old.from) || (condition.before && old.before));
         }
-        const auto onlyOrHide = [](TKind kind) { return kind == TKind::Only || kind == TKind::Hide; };
+        const auto onlyOrHide = [](TKind kind) {
+            return kind == TKind::Only || kind == TKind::Hide;
+        };
         return onlyOrHide(old.kind) && onlyOrHide(condition.kind) && old.kind != condition.kind &&
                old.text == condition.text;
     });
