@@ -8,7 +8,6 @@
 #include "app/common/CursorExcursion.h"
 #include "app/common/MessageDialog.h"
 #include "app/common/TextDecoding.h"
-#include "app/sorting/SortKeys.h"
 #include "db/DataSet.h"
 
 namespace tavisto {
@@ -21,7 +20,7 @@ void TLogGridModel::TLink::RecordChanged(TField* /*field*/) {
     if (model_.ownMove_ || model_.rows_.Count() == 0) return;
     model_.ClearTexts();
     model_.ForgetSortKeys();
-    model_.matches_.clear();
+    model_.matches_.Forget();
     Q_EMIT model_.dataChanged(model_.index(0, 0),
                               model_.index(model_.rows_.Count() - 1, model_.columnCount() - 1));
 }
@@ -64,8 +63,7 @@ void TLogGridModel::Rebuild() {
     staleRows_.clear();
     BindFields();
     const TDataSet* dataSet = ActiveDataSet();
-    matches_.clear();
-    matchesFor_.clear();
+    matches_.Forget();
     rows_.Reset(dataSet != nullptr ? dataSet->RecordCount() : 0,
                 dataSet != nullptr ? dataSet->BookmarkSize() : 0);
     if (filter_.Active()) ShowPassingRecordsOrAll();

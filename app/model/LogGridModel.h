@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "app/filtering/LogFilter.h"
+#include "app/filtering/RecordMatches.h"
 #include "app/model/GridRows.h"
 #include "app/sorting/SortKey.h"
+#include "app/sorting/SortOrder.h"
 #include "db/DataSource.h"
 
 namespace tavisto {
@@ -19,7 +21,6 @@ namespace tavisto {
 class TCursorExcursion;
 class TDataSet;
 class TField;
-class TSortKeys;
 
 // The log grid's rows, read from a data set through a data source. It makes one row per record
 // when the data set opens or its data change, reads the rows' texts a page at a time when the
@@ -131,6 +132,19 @@ private:
         TLogGridModel& model_;
     };
 
+    // The rows' records as the sort order reaches them.
+    class TSortedRecords final : public TSortOrder::TRecords {
+    public:
+        explicit TSortedRecords(TLogGridModel& model) : model_(model) {}
+        int Ordinals() const override;
+        bool Met(int ordinal, const char* bookmark) override;
+        bool MoveTo(TCursorExcursion& cursor, int ordinal, int& lastOrdinal) override;
+        void Gone(int row) override;
+
+    private:
+        TLogGridModel& model_;
+    };
+
     // The texts of pageRows rows from grid row first on: the main text, then one per column.
     struct TPage {
         int first;
@@ -148,28 +162,21 @@ private:
     QStringList ReadTexts() const;
     QString FullText(int row, int column) const;
     bool MoveToRecord(TCursorExcursion& cursor, int ordinal, int& lastOrdinal) const;
-    bool ReadSortKeysInOnePass(TDataSet& dataSet, const std::vector<const TField*>& fields,
-                               TSortKeys& keys) const;
-    void ReadSortKeysRecordByRecord(TDataSet& dataSet, const std::vector<const TField*>& fields,
-                                    TSortKeys& keys) const;
-    // Shows the rows in a new order: order[row] is the grid row now at row.
     // Shows the rows in order (order[row] is the old row now at row); order is left holding the
     // list of the order before, as the buffer of the next sort.
     void ShowInOrder(std::vector<int>& order);
     // Where the grid rows from grid row first on (appended, in table order) go among the rows
-    // before them, which are sorted by sortKeys_: the new rows in their order, and for each the
-    // row of those before that it goes in front of (first: after them all).
-    struct TPlaces {
-        std::vector<int> newRows;
-        std::vector<int> places;
-    };
-    TPlaces PlacesOfAppendedRows(TDataSet& dataSet, int first) const;
-    void MoveAppendedRows(const TPlaces& placed);
+    // before them, which are sorted by sortKeys_.
+    TSortOrder::TPlaces PlacesOfAppendedRows(TDataSet& dataSet, int first);
+    void MoveAppendedRows(const TSortOrder::TPlaces& placed);
     void ScheduleStaleRowRemoval() const;
     bool IsStale(int row) const;
     void RemoveStaleRows();
     void ClearTexts();
     void ForgetSortKeys();
+    // The fields and directions of keys.
+    std::vector<const TField*> SortFields(const std::vector<TSortKey>& keys) const;
+    static std::vector<Qt::SortOrder> SortOrders(const std::vector<TSortKey>& keys);
     // The fields of the grid columns, in column order.
     std::vector<const TField*> ColumnFields() const;
     // Makes the rows those of the records that pass the filter, in table order.
@@ -178,8 +185,6 @@ private:
     void ShowPassingRecordsOrAll();
     // Which of the records appended after the first ones pass the filter.
     std::vector<bool> PassingAppended(TDataSet& dataSet, int first, int added) const;
-    // Which records have a cell that contains text, case ignored, one per record.
-    const std::vector<bool>& MatchesOf(const QString& text);
 
     TLink link_{*this};
     std::vector<TColumn> columns_;
@@ -191,21 +196,17 @@ private:
     mutable std::deque<TPage> pages_;
     mutable std::vector<int> staleRows_;
     TFullTextReader fullTextReader_;
-    // The keys of the last sort and their fields, for the next sort by the same fields (a second
-    // click on a column reverses its order); forgotten whenever the records may have changed.
-    std::unique_ptr<TSortKeys> keptSortKeys_;
-    std::vector<const TField*> keptSortFields_;
-    // The order of a sort is made here; kept between sorts, so that a sort of a million rows does
-    // not touch fresh memory for it.
-    std::vector<int> sortOrder_;
+    // The order of the rows' records, which keeps the keys of the last sort (forgotten whenever
+    // the records may have changed) and the list of the last order.
+    TSortOrder sort_;
+    TSortedRecords sortedRecords_{*this};
     // The keys the rows were last sorted by; none while they are in table order.
     std::vector<TSortKey> sortKeys_;
     TLogFilter filter_;
     QString highlight_;
-    // The records found to contain matchesFor_, kept for the next search for it; forgotten when
-    // the records may have changed.
-    std::vector<bool> matches_;
-    QString matchesFor_;
+    // The records found to contain the text last searched for, kept for the next search for it;
+    // forgotten when the records may have changed.
+    TRecordMatches matches_;
     int pageSize_ = 2;
     // The model itself is moving the data set's cursor; what the links hear meanwhile is its
     // own doing.

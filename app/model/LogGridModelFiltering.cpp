@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/common/CursorExcursion.h"
 #include "app/common/DistinctTexts.h"
 #include "app/common/MessageDialog.h"
 #include "app/common/TextDecoding.h"
@@ -20,14 +19,6 @@ namespace {
 
 bool IsDateTime(const TField* field) {
     return field != nullptr && field->DataType() == ftDateTime;
-}
-
-// Whether a date shown as "yyyy-mm-dd hh:nn:ss" can contain text at all.
-bool CanBeInDate(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char(':') ||
-               c == QLatin1Char(' ');
-    });
 }
 
 }  // namespace
@@ -92,46 +83,8 @@ void TLogGridModel::SetFilter(const TLogFilter& filter) {
 
 std::vector<bool> TLogGridModel::PassingAppended(TDataSet& dataSet, int first, int added) const {
     if (!filter_.Active()) return {};
-    std::vector<bool> passes(static_cast<std::size_t>(added), false);
-    const std::vector<const TField*> fields = ColumnFields();
     const QScopedValueRollback ownMove(ownMove_, true);
-    TCursorExcursion cursor(dataSet);
-    // The new records have no rows yet: they are walked to, from the first of them.
-    bool found = cursor.MoveToOrdinal(first);
-    for (int j = 0; j < added && found; ++j) {
-        passes[j] = filter_.PassesCurrent(fields);
-        found = cursor.MoveNext();
-    }
-    return passes;
-}
-
-const std::vector<bool>& TLogGridModel::MatchesOf(const QString& text) {
-    if (matchesFor_ == text && matches_.size() == static_cast<std::size_t>(rows_.Ordinals())) {
-        return matches_;
-    }
-    matches_.assign(static_cast<std::size_t>(rows_.Ordinals()), false);
-    matchesFor_ = text;
-    TDataSet* dataSet = ActiveDataSet();
-    if (dataSet == nullptr) return matches_;
-    const QScopedValueRollback ownMove(ownMove_, true);
-    for (const TField* field : ColumnFields()) {
-        if (field == nullptr) continue;
-        std::vector<bool> found;
-        if (IsDateTime(field)) {
-            if (!CanBeInDate(text)) continue;
-            TShownDates dates;
-            const std::string needle = text.toStdString();
-            found = ScanDates(*dataSet, *field, rows_.Ordinals(), [&](std::optional<double> msecs) {
-                return msecs && dates.Of(*msecs).find(needle) != std::string::npos;
-            });
-        } else {
-            found = ScanTexts(*dataSet, *field, rows_.Ordinals(), TShowsContaining(text));
-        }
-        for (std::size_t i = 0; i < matches_.size(); ++i) {
-            if (found[i]) matches_[i] = true;
-        }
-    }
-    return matches_;
+    return filter_.PassingFrom(dataSet, ColumnFields(), first, added);
 }
 
 QStringList TLogGridModel::TextsOfColumn(int column, int most) {
@@ -163,10 +116,12 @@ QStringList TLogGridModel::TextsOfColumn(int column, int most) {
 
 int TLogGridModel::FindRow(const QString& text, int from, bool forward) {
     const int rows = rows_.Count();
-    if (text.isEmpty() || rows == 0) return -1;
+    TDataSet* dataSet = ActiveDataSet();
+    if (text.isEmpty() || rows == 0 || dataSet == nullptr) return -1;
     const std::vector<bool>* matches = nullptr;
     try {
-        matches = &MatchesOf(text);
+        const QScopedValueRollback ownMove(ownMove_, true);
+        matches = &matches_.Of(*dataSet, ColumnFields(), rows_.Ordinals(), text);
     } catch (const std::exception& error) {
         Q_EMIT readFailed(ErrorBoxText(error.what()));
         return -1;
