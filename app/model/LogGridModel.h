@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
