@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "app/common/MessageDialog.h"
 #include "app/window/CommandLine.h"
-#include "app/window/MessageDialog.h"
 #include "app/window/fLogfile.h"
 #include "platform/CommandLine.h"
 

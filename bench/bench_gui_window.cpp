@@ -45,7 +45,7 @@
 
 #include "GeneratedLogs.h"
 #include "ViewerSettings.h"
-#include "app/window/MessageDialog.h"
+#include "app/common/MessageDialog.h"
 #include "app/window/fLogfile.h"
 
 namespace {

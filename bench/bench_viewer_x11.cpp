@@ -34,7 +34,7 @@
 
 #include "ViewerRuns.h"
 #include "ViewerSettings.h"
-#include "app/window/MessageDialog.h"
+#include "app/common/MessageDialog.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/grid/TextDecoding.h"
+#include "app/common/TextDecoding.h"
 #include "csv/CsvData.h"
 #include "csv/CsvParse.h"
 #include "platform/ReplacingFile.h"

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/common/CursorExcursion.h"
 #include "app/common/EmptyValue.h"
+#include "app/common/TextDecoding.h"
 #include "app/filtering/RecordScan.h"
-#include "app/grid/TextDecoding.h"
 #include "db/Field.h"
 
 namespace tavisto {
@@ -21,7 +22,9 @@ void TLogFilter::Add(const TFilterCondition& condition) {
             return old.kind == TKind::Dates &&
                    ((condition.from && old.from) || (condition.before && old.before));
         }
-        const auto onlyOrHide = [](TKind kind) { return kind == TKind::Only || kind == TKind::Hide; };
+        const auto onlyOrHide = [](TKind kind) {
+            return kind == TKind::Only || kind == TKind::Hide;
+        };
         return onlyOrHide(old.kind) && onlyOrHide(condition.kind) && old.kind != condition.kind &&
                old.text == condition.text;
     });
@@ -106,6 +109,20 @@ std::vector<bool> TLogFilter::Passing(TDataSet& dataSet,
         }
     }
     if (passes.empty()) passes.assign(size, true);
+    return passes;
+}
+
+std::vector<bool> TLogFilter::PassingFrom(TDataSet& dataSet,
+                                          const std::vector<const TField*>& columnFields, int first,
+                                          int count) const {
+    std::vector<bool> passes(static_cast<std::size_t>(count), false);
+    TCursorExcursion cursor(dataSet);
+    // The records have no bookmarks yet: they are walked to, from the first of them.
+    bool found = cursor.MoveToOrdinal(first);
+    for (int j = 0; j < count && found; ++j) {
+        passes[j] = PassesCurrent(columnFields);
+        found = cursor.MoveNext();
+    }
     return passes;
 }
 

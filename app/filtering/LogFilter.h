@@ -68,13 +68,17 @@ public:
     // field grid column c shows (null for none: its conditions fail).
     std::vector<bool> Passing(TDataSet& dataSet, const std::vector<const TField*>& columnFields,
                               int records) const;
-    // Whether the data set's current record passes.
-    bool PassesCurrent(const std::vector<const TField*>& columnFields) const;
+    // Which of count records from the one counted as first on pass, in table order: records
+    // not read yet (entries appended), walked to from the first of them.
+    std::vector<bool> PassingFrom(TDataSet& dataSet, const std::vector<const TField*>& columnFields,
+                                  int first, int count) const;
 
     // The text condition shows in the filter line, given the columns' captions.
     static QString Label(const TFilterCondition& condition, const QStringList& captions);
 
 private:
+    // Whether the data set's current record passes.
+    bool PassesCurrent(const std::vector<const TField*>& columnFields) const;
     // The columns that have conditions, each once, in order.
     std::vector<int> Columns() const;
     bool HasDates(int column) const;

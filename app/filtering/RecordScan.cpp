@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/grid/CursorExcursion.h"
-#include "app/grid/TextDecoding.h"
+#include "app/common/CursorExcursion.h"
+#include "app/common/TextDecoding.h"
 #include "csv/CsvConvert.h"
 #include "db/DataSet.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/grid/TextDecoding.h"
+#include "app/common/TextDecoding.h"
 
 namespace tavisto {
 

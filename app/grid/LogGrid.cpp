@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/grid/LogGridModel.h"
 #include "app/grid/StripedPalette.h"
+#include "app/model/LogGridModel.h"
 
 namespace tavisto {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "app/sorting/SortHeader.h"
-#include "app/window/WaitCursor.h"
+#include "app/common/WaitCursor.h"
+#include "app/grid/SortHeader.h"
 
 namespace tavisto {
 

@@ -9,9 +9,9 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/common/TextDecoding.h"
 #include "app/grid/LogGrid.h"
-#include "app/grid/LogGridModel.h"
-#include "app/grid/TextDecoding.h"
+#include "app/model/LogGridModel.h"
 
 namespace tavisto {
 

@@ -3,7 +3,7 @@
 #include <QScrollBar>
 
 #include "app/grid/LogGrid.h"
-#include "app/grid/LogGridModel.h"
+#include "app/model/LogGridModel.h"
 
 namespace tavisto {
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/grid/TextDecoding.h"
+#include "app/common/TextDecoding.h"
 #include "app/sorting/RadixSort.h"
 
 namespace tavisto {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sorting/DistinctTexts.h"
+#include "app/common/DistinctTexts.h"
 #include "platform/GermanCollation.h"
 
 namespace tavisto {

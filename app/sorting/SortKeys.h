@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sorting/DistinctTexts.h"
+#include "app/common/DistinctTexts.h"
 #include "app/sorting/SortCells.h"
 
 namespace tavisto {

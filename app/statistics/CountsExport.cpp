@@ -1,6 +1,6 @@
 #include "app/statistics/CountsExport.h"
 
-#include "app/grid/TextDecoding.h"
+#include "app/common/TextDecoding.h"
 #include "csv/CsvStream.h"
 #include "platform/ReplacingFile.h"
 

@@ -12,8 +12,8 @@
 #include <cmath>
 
 #include "app/common/EmptyValue.h"
-#include "app/statistics/GermanNumbers.h"
-#include "app/statistics/UsageCounts.h"
+#include "app/common/GermanNumbers.h"
+#include "app/usage/UsageCounts.h"
 
 namespace tavisto {
 

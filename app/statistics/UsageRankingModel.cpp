@@ -3,8 +3,8 @@
 #include <QLocale>
 
 #include "app/common/EmptyValue.h"
-#include "app/statistics/GermanNumbers.h"
-#include "app/statistics/UsageCounts.h"
+#include "app/common/GermanNumbers.h"
+#include "app/usage/UsageCounts.h"
 
 namespace tavisto {
 

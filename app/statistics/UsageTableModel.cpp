@@ -6,9 +6,9 @@
 #include <numeric>
 
 #include "app/common/EmptyValue.h"
-#include "app/grid/TextDecoding.h"
-#include "app/statistics/GermanNumbers.h"
-#include "app/statistics/UsageCounts.h"
+#include "app/common/GermanNumbers.h"
+#include "app/common/TextDecoding.h"
+#include "app/usage/UsageCounts.h"
 
 namespace tavisto {
 

@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "app/common/GermanNumbers.h"
 #include "app/common/ScreenPlace.h"
-#include "app/grid/TextDecoding.h"
+#include "app/common/TextDecoding.h"
 #include "app/statistics/CountsExport.h"
-#include "app/statistics/GermanNumbers.h"
 #include "db/DataSet.h"
 
 namespace tavisto {

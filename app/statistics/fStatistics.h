@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "app/common/ExportChoice.h"
+#include "app/common/MessageDialog.h"
+#include "app/common/WaitCursor.h"
 #include "app/statistics/FrozenColumnTable.h"
 #include "app/statistics/UsageChart.h"
-#include "app/statistics/UsageCounts.h"
 #include "app/statistics/UsageRankingModel.h"
-#include "app/statistics/UsageRecords.h"
 #include "app/statistics/UsageTableModel.h"
-#include "app/window/MessageDialog.h"
-#include "app/window/WaitCursor.h"
+#include "app/usage/UsageCounts.h"
+#include "app/usage/UsageRecords.h"
 
 namespace tavisto {
 

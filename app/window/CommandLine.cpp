@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <cstdio>
 
-#include "app/window/MessageDialog.h"
+#include "app/common/MessageDialog.h"
 
 namespace tavisto {
 

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/common/TextDecoding.h"
 #include "app/grid/Glyphs.h"
-#include "app/grid/TextDecoding.h"
 #include "app/window/uOpParser.h"
 #include "csv/CsvDataPaths.h"
 #include "platform/FileSystem.h"

@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "app/filtering/LogFiltering.h"
+#include "app/common/MessageDialog.h"
+#include "app/common/WaitCursor.h"
+#include "app/filterbars/LogFiltering.h"
 #include "app/following/LogFollower.h"
 #include "app/following/LogSignature.h"
 #include "app/grid/GridNavigator.h"
 #include "app/grid/LogGrid.h"
-#include "app/grid/LogGridModel.h"
+#include "app/model/LogGridModel.h"
 #include "app/statistics/fStatistics.h"
 #include "app/window/AnchorSet.h"
-#include "app/window/MessageDialog.h"
-#include "app/window/WaitCursor.h"
 #include "app/window/XPManifest.h"
 #include "csv/CsvData.h"
 #include "db/DataSource.h"

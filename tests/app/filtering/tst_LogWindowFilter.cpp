@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "LogWindowFixture.h"
-#include "app/filtering/DateRangeDialog.h"
+#include "app/filterbars/DateRangeDialog.h"
 
 using namespace tavisto;
 using tavisto::test::LogWindowFixture;

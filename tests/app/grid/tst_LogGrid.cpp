@@ -8,7 +8,7 @@
 
 #include "LogTable.h"
 #include "app/grid/LogGrid.h"
-#include "app/grid/LogGridModel.h"
+#include "app/model/LogGridModel.h"
 
 using namespace tavisto;
 using tavisto::test::LogEntries;

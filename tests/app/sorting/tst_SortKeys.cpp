@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/grid/TextDecoding.h"
+#include "app/common/TextDecoding.h"
 #include "app/sorting/SortKeys.h"
 
 using namespace tavisto;

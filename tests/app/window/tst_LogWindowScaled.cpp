@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "LogWindowFixture.h"
-#include "app/window/MessageDialog.h"
+#include "app/common/MessageDialog.h"
 
 using namespace tavisto;
 using tavisto::test::LogWindowFixture;
