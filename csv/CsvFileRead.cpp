@@ -1,13 +1,13 @@
 #include "csv/CsvFileRead.h"
 
 #include <algorithm>
-#include <memory>
 #include <system_error>
 #include <utility>
 
 #include "csv/CsvDataScan.h"
 #include "csv/CsvErrors.h"
 #include "csv/CsvParse.h"
+#include "csv/CsvRecordReader.h"
 #include "csv/CsvStream.h"
 
 namespace tavisto {
@@ -97,28 +97,20 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
         // Escaped quotes count for the cut but not for the line ends: line by line. A line is
         // measured as read, before the line breaks at its end are stripped, as the one pass does.
         std::int64_t lineNumber = firstLine;
-        // After a damaged line the file is read again from the line after it.
-        std::unique_ptr<TCsvStream> readAgain;
-        TCsvStream* in = &reader;
+        TCsvRecordReader records(reader, true);
         // A last line without its line end is not told from one with it: such a read is never
         // gone on with.
-        for (; !in->AtEnd(); ++lineNumber) {
-            const std::int64_t lineStart = in->Position();
-            const std::string_view read = in->ReadLine(kLongestLine);
-            if (const std::size_t damaged = DamagedLineLength(read, kLongestLine, true);
-                damaged != std::string_view::npos) {
-                const auto next = static_cast<std::int64_t>(AfterLineBreak(read, damaged));
-                addDamagedLine(read.substr(0, damaged), lineNumber);
-                readAgain = std::make_unique<TCsvStream>(reader.FileName(), TCsvStream::Mode::Read);
-                readAgain->StartAt(lineStart + next);
-                in = readAgain.get();
+        for (; !records.AtEnd(); ++lineNumber) {
+            const std::string_view read = records.Read(kLongestLine);
+            if (records.Damaged()) {
+                addDamagedLine(read, lineNumber);
                 continue;
             }
             if (read.size() > kLongestLine) {
                 if (!SkipBadLine(settings, lineNumber, skipped)) {
                     RaiseCsvLineTooLong(read, lineNumber);
                 }
-                in->SkipRestOfLongLine();
+                records.SkipRestOfLongLine();
                 continue;
             }
             const std::string_view line = StripLineBreaks(read);
@@ -133,7 +125,7 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
                 }
             }
         }
-        return {in->Position(), lineNumber, true};
+        return {records.Position(), lineNumber, true};
     }
     CsvLineScanner scanner(settings.Separator, kLongestLine);
     const auto addRow = [&](std::string_view line, const ColumnStarts& starts,

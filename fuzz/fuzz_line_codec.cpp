@@ -5,8 +5,6 @@
 //
 // Input: a mode byte, a separator byte, then the text.
 
-#include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +12,7 @@
 
 #include "csv/CsvDataScan.h"
 #include "csv/CsvParse.h"
+#include "csv/CsvRecordReader.h"
 #include "csv/CsvStream.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Exceptions.h"
@@ -160,27 +159,20 @@ std::vector<CutLine> ScanInPieces(std::string_view bytes, char separator, std::s
     return lines;
 }
 
-// The lines as the line reader and the cut give them, up to the first line too long to load. A
-// stray quote's span gives its first line, as one column, and the file is read again after it.
+// The lines as the record reader and the cut give them, up to the first line too long to load.
 std::vector<CutLine> ReadLineByLine(std::string_view bytes, char separator) {
-    const std::string file = WriteScratchFile("codec.csv", bytes);
-    constexpr auto kLongest = static_cast<std::size_t>(kMaxLineLength);
-    auto reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
+    TCsvStream stream(WriteScratchFile("codec.csv", bytes), TCsvStream::Mode::Read);
+    TCsvRecordReader reader(stream, false);
     std::vector<CutLine> lines;
-    while (!reader->AtEnd()) {
-        const std::int64_t start = reader->Position();
+    while (!reader.AtEnd()) {
         // As the loader does, a line is measured before the line breaks at its end are stripped
         // (only a last line that ends inside quotes has any).
-        const std::string_view raw = reader->ReadLine(kLongest);
-        if (const std::size_t damaged = DamagedLineLength(raw, kLongest, false);
-            damaged != std::string_view::npos) {
-            lines.push_back({std::string(raw.substr(0, damaged)), Starts{0}, true});
-            const auto next = start + static_cast<std::int64_t>(AfterLineBreak(raw, damaged));
-            reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
-            reader->StartAt(next);
+        const std::string_view raw = reader.Read(static_cast<std::size_t>(kMaxLineLength));
+        if (reader.Damaged()) {
+            lines.push_back({std::string(raw), Starts{0}, true});
             continue;
         }
-        if (raw.size() > kLongest) {
+        if (raw.size() > static_cast<std::size_t>(kMaxLineLength)) {
             lines.push_back({std::string(raw), std::nullopt});
             break;
         }

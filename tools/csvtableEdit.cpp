@@ -75,8 +75,8 @@ void Prune(TCsvDataSet& table, const Options& options, std::ostream& out, std::o
     }
     // Told before the write: only then do the lines still lie where the table found them.
     if (!joined.empty()) {
-        for (const LineRange& lines :
-             LinesOfRecords(table.ResolvedFileName(), table.HasHeaderRow(), joined)) {
+        for (const LineRange& lines : LinesOfRecords(table.ResolvedFileName(), table.HasHeaderRow(),
+                                                     table.EnquoteBackslash(), joined)) {
             err << "csvtable: kept the entry on lines " << lines.First << "-" << lines.Last
                 << ": a quote inside a field joins these lines into one entry\n";
         }

@@ -3,10 +3,13 @@
 #include <string_view>
 
 #include "csv/CsvParse.h"
+#include "csv/CsvRecordReader.h"
 #include "csv/CsvStream.h"
 
 namespace tavisto::csvtable {
 namespace {
+
+constexpr auto kLongestRecord = static_cast<std::size_t>(kMaxLineLength);
 
 // The line breaks inside a record: CR LF, a lone CR and a lone LF each end a line.
 std::int64_t LineBreaksIn(std::string_view record) {
@@ -23,16 +26,19 @@ std::int64_t LineBreaksIn(std::string_view record) {
 }  // namespace
 
 std::vector<LineRange> LinesOfRecords(const std::string& fileName, bool hasHeaderRow,
-                                      const std::vector<int>& records) {
+                                      bool backslashEscapes, const std::vector<int>& records) {
     std::vector<LineRange> ranges;
-    TCsvStream reader(fileName, TCsvStream::Mode::Read);
+    TCsvStream stream(fileName, TCsvStream::Mode::Read);
+    TCsvRecordReader reader(stream, backslashEscapes);
     std::int64_t line = 1;
     bool headerRead = !hasHeaderRow;
     int record = 0;
     auto wanted = records.begin();
     while (wanted != records.end() && !reader.AtEnd()) {
-        const std::string_view text = reader.ReadLine();
+        const std::string_view text = reader.Read(kLongestRecord);
         const std::int64_t last = line + LineBreaksIn(text);
+        // A table with a line too long does not open, and has no records to look for.
+        reader.SkipRestOfLongLine();
         // Empty lines, before the header row too, are no records.
         if (!StripLineBreaks(text).empty()) {
             if (!headerRead) {

@@ -17,6 +17,6 @@ struct LineRange {
 // reads them, sorted) take up: a line break inside quotes, which the table takes into the
 // record, counts here as an editor counts it. Raises as the table's reader does.
 std::vector<LineRange> LinesOfRecords(const std::string& fileName, bool hasHeaderRow,
-                                      const std::vector<int>& records);
+                                      bool backslashEscapes, const std::vector<int>& records);
 
 }  // namespace tavisto::csvtable

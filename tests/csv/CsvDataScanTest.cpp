@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "CsvDataTestSupport.h"
 #include "csv/CsvDataScan.h"
 #include "csv/CsvParse.h"
+#include "csv/CsvRecordReader.h"
 #include "csv/CsvStream.h"
 
 namespace tavisto {
@@ -52,29 +52,23 @@ std::vector<CutLine> Scan(const std::string& bytes, char separator,
     return lines;
 }
 
-// A damaged line is taken alone as one column, and the file is read again from the line after it.
-// linesBefore, when given, gets the number of line ends before each line.
+// The record reader's records, cut; a damaged line is one column. linesBefore, when given, gets
+// the number of line ends before each record.
 std::vector<CutLine> Reference(const std::string& bytes, char separator,
                                std::vector<std::int64_t>* linesBefore = nullptr) {
     csvtest::TempFolder folder;
-    const std::string file = folder.Write("lines.csv", bytes);
-    auto reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
+    TCsvStream stream(folder.Write("lines.csv", bytes), TCsvStream::Mode::Read);
+    TCsvRecordReader reader(stream, false);
     std::vector<CutLine> lines;
-    for (std::int64_t ended = 0; !reader->AtEnd(); ++ended) {
-        const std::int64_t start = reader->Position();
-        const std::string_view read = reader->ReadLine();
-        if (const std::size_t damaged = DamagedLineLength(read, 16382, false);
-            damaged != std::string::npos) {
-            lines.push_back({std::string(read.substr(0, damaged)), {0}, true});
-            if (linesBefore != nullptr) linesBefore->push_back(ended);
-            const auto next = start + static_cast<std::int64_t>(AfterLineBreak(read, damaged));
-            reader = std::make_unique<TCsvStream>(file, TCsvStream::Mode::Read);
-            reader->StartAt(next);
-            continue;
-        }
-        const std::string_view line = StripLineBreaks(read);
+    for (std::int64_t ended = 0; !reader.AtEnd(); ++ended) {
+        const std::string_view read = reader.Read(16382);
+        const std::string_view line = reader.Damaged() ? read : StripLineBreaks(read);
         if (line.empty()) continue;
         if (linesBefore != nullptr) linesBefore->push_back(ended);
+        if (reader.Damaged()) {
+            lines.push_back({std::string(line), {0}, true});
+            continue;
+        }
         try {
             lines.push_back(
                 {std::string(line), StartsOf(SplitLineIntoColumns(line, separator, true, false))});

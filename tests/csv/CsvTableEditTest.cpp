@@ -174,6 +174,28 @@ TEST_F(CsvTableEdit, PruneKeepsEntriesThatAStrayQuoteJoinsAndSaysWhere) {
     EXPECT_EQ(ReadBytes(file), kHeader + "\r\n" + log.substr(kHeader.size() + kOld1.size() + 4));
 }
 
+// A quote that never closes, far from the end, is a damaged line of its own: the lines told for
+// a joined entry after it are counted as the table reads them.
+TEST_F(CsvTableEdit, PruneSaysWhereAJoinedEntryLiesAfterADamagedLine) {
+    std::string fillers;
+    for (int i = 0; i < 700; ++i) {
+        fillers += "F" + std::to_string(i) + ";2007-03-01 00:00:00;A;b\r\n";
+    }
+    const std::string log = kHeader + "\r\n" + "\"offen;2005-01-01 00:00:00;A;b\r\n" + fillers +
+                            "P;2005-01-01 00:00:00;Rohr 3\" Stahl;b\r\n"
+                            "R;2007-01-01 00:00:00;A;b\r\n"
+                            "Q;2007-02-01 00:00:00;Rohr 2\" Kupfer;c\r\n";
+    const std::string file = WriteLog(log);
+    const Outcome outcome = Run({"prune", file, "--before", "2006-01-01"});
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "deleted 0, kept 702\n");
+    EXPECT_EQ(outcome.Err,
+              "csvtable: 1 line with a quote that never closes, each read as one field (first: "
+              "line 2)\ncsvtable: kept the entry on lines 703-705: a quote inside a field joins "
+              "these lines into one entry\n");
+    EXPECT_EQ(ReadBytes(file), log);
+}
+
 TEST_F(CsvTableEdit, PruneKeepsEntriesWhoseDatumIsNotWhollyADate) {
     const std::string trailing = "x;2005-12-31 23:59:59x;A;b";
     const std::string file = WriteLog(kHeader + "\r\n" + trailing + "\r\n" + kOld1 + "\r\n");
