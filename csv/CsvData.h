@@ -487,6 +487,8 @@ private:
     std::string csvKeyDef_;
     std::string headerRow_;
     std::string fileHeaderLine_;
+    // The header line read had its line end (see TCsvHeaderLine).
+    bool headerLineEnded_ = true;
     std::string emptyRowText_;
     std::vector<CsvColumn*> keyColumns_;
     std::vector<bool> keyAscending_;

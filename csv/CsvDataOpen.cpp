@@ -47,11 +47,14 @@ bool TCustomCsvDataSet::OpenFileForReading() {
     if (TakeReadAhead(name)) return true;
     reader_ = std::make_unique<TCsvStream>(name, TCsvStream::Mode::Read);
     fileHeaderLine_.clear();
+    headerLineEnded_ = true;
     firstDataLine_ = 1;
     if (hasHeaderRow_) {
         try {
-            fileHeaderLine_ =
+            TCsvHeaderLine header =
                 ReadHeaderLine(*reader_, firstDataLine_, ReadSettings(), skippedLines_);
+            fileHeaderLine_ = std::move(header.Text);
+            headerLineEnded_ = header.Ended;
         } catch (...) {
             ReleaseReader();
             fileOpened_ = false;
@@ -151,6 +154,7 @@ void TCustomCsvDataSet::LoadFile() {
 
 void TCustomCsvDataSet::LoadRows() {
     readEnd_ = ReadCsvRows(*reader_, rows_, ReadSettings(), firstDataLine_, skippedLines_);
+    readEnd_->InsideLine |= !headerLineEnded_;
     fileBytesRead_ = static_cast<unsigned long long>(readEnd_->Bytes);
 }
 

@@ -60,8 +60,8 @@ public:
         }
     }
 
-    // Line ends met so far, empty lines included and a CR LF counted once: while a line is
-    // handed out, the number of lines before it. A line break inside quotes is no line end.
+    // Lines ended so far as an editor counts them: empty lines and line breaks inside quotes
+    // included, a CR LF once. While a line is handed out, the number of lines before it.
     std::int64_t LinesEnded() const {
         return linesEnded_;
     }
@@ -89,6 +89,7 @@ public:
         if (!line.empty() && !skipping_) onLine(line, starts_, tooManyColumns_);
         StartLine();
         insideCarry_ = 0;
+        quotedBreaks_ = 0;
     }
 
 private:
@@ -122,6 +123,10 @@ private:
         const std::size_t next = AfterLineBreak(span, lineBreak);
         StartLine();
         insideCarry_ = 0;
+        // The breaks of the span were counted as quoted ones; the bytes after its first line
+        // are counted again.
+        quotedBreaks_ = 0;
+        endedInCr_ = false;
         handingOutDamagedLine_ = true;
         onLine(std::string_view(span).substr(0, lineBreak), starts_, false);
         handingOutDamagedLine_ = false;
@@ -168,11 +173,16 @@ private:
                 count == kChunk ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
             std::uint64_t separators = masks.Separators & ~inside & valid;
             std::uint64_t ends = masks.LineEnds & ~inside & valid;
+            std::uint64_t quotedBreaks = masks.LineEnds & inside & valid;
             while (ends != 0) {
                 const int bit = std::countr_zero(ends);
                 ends &= ends - 1;
                 const std::uint64_t upToEnd = (std::uint64_t{2} << bit) - 1;
                 OpenColumns(base, separators & upToEnd);
+                if (quotedBreaks != 0) [[unlikely]] {
+                    CountQuotedBreaks(bytes, base, quotedBreaks & upToEnd);
+                    quotedBreaks &= ~upToEnd;
+                }
                 separators &= ~upToEnd;
                 const std::size_t position = base + static_cast<std::size_t>(bit);
                 std::size_t next = position + 1;
@@ -189,8 +199,21 @@ private:
                 EndLine(bytes, position, next, onLine);
             }
             OpenColumns(base, separators);
+            if (quotedBreaks != 0) [[unlikely]] {
+                CountQuotedBreaks(bytes, base, quotedBreaks);
+            }
         }
+        endedInCr_ = !bytes.empty() && bytes.back() == '\r';
         return std::string_view::npos;
+    }
+
+    // Line breaks inside quotes end no line, but are lines to an editor: a CR LF counts once.
+    void CountQuotedBreaks(std::string_view bytes, std::size_t base, std::uint64_t breaks) {
+        for (; breaks != 0; breaks &= breaks - 1) {
+            const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(breaks));
+            const bool afterCr = at == 0 ? endedInCr_ : bytes[at - 1] == '\r';
+            if (bytes[at] == '\r' || !afterCr) ++quotedBreaks_;
+        }
     }
 
 #if defined(TAVISTO_CSVSCAN_AVX2)
@@ -269,7 +292,7 @@ private:
             line = carry_;
         }
         if (!line.empty() && !skipping_) onLine(line, starts_, tooManyColumns_);
-        ++linesEnded_;
+        linesEnded_ += 1 + std::exchange(quotedBreaks_, 0);
         crEndedLine_ = bytes[position] == '\r' && next == position + 1;
         lineBegin_ = next;
         StartLine();
@@ -292,6 +315,10 @@ private:
     bool skipping_ = false;
     bool handingOutDamagedLine_ = false;
     std::int64_t linesEnded_ = 0;
+    // Line breaks inside the quotes of the line not yet ended.
+    std::int64_t quotedBreaks_ = 0;
+    // The last byte scanned was a CR.
+    bool endedInCr_ = false;
     // The last line end was a CR whose next byte has not been looked at.
     bool crEndedLine_ = false;
 #if defined(TAVISTO_CSVSCAN_AVX2)

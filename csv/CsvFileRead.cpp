@@ -59,11 +59,12 @@ void RaiseCsvLineTooLong(std::string_view line, std::int64_t lineNumber) {
     throw ECsvBadLine<ECsvDataSetError>(LineTooLongError(line), lineNumber);
 }
 
-std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
-                           const TCsvReadSettings& settings, TCsvSkippedLines& skipped) {
+TCsvHeaderLine ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
+                              const TCsvReadSettings& settings, TCsvSkippedLines& skipped) {
     firstLine = 1;
     // Empty lines before the header are skipped as between the rows; the header is no row.
     while (!reader.AtEnd()) {
+        const std::int64_t start = reader.Position();
         const std::string_view line = reader.ReadLine(kLongestLine);
         if (line.size() > kLongestLine) {
             // The rows still follow it; the header's place is taken, as by an empty header.
@@ -72,8 +73,12 @@ std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
             ++firstLine;
             return {};
         }
-        ++firstLine;
-        if (!StripLineBreaks(line).empty()) return std::string(StripLineBreaks(line));
+        const std::string_view text = StripLineBreaks(line);
+        firstLine += 1 + CountLineBreaks(text);
+        if (!text.empty()) {
+            return {std::string(text),
+                    reader.Position() - start > static_cast<std::int64_t>(line.size())};
+        }
     }
     return {};
 }
@@ -100,8 +105,11 @@ TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettin
         TCsvRecordReader records(reader, true);
         // A last line without its line end is not told from one with it: such a read is never
         // gone on with.
-        for (; !records.AtEnd(); ++lineNumber) {
+        for (std::int64_t breaks = 0; !records.AtEnd(); lineNumber += 1 + breaks) {
             const std::string_view read = records.Read(kLongestLine);
+            // The lines a record spans, as an editor counts them (of a line too long, those
+            // read).
+            breaks = CountLineBreaks(StripLineBreaks(read));
             if (records.Damaged()) {
                 addDamagedLine(read, lineNumber);
                 continue;
@@ -180,10 +188,14 @@ TCsvReadAhead::TCsvReadAhead(const std::string& fileName, const TCsvReadSettings
         read->Rows->SetEnquoteBackslash(settings.EnquoteBackslash);
         TCsvStream reader(fileName, TCsvStream::Mode::Read);
         std::int64_t firstLine = 1;
+        bool headerEnded = true;
         if (settings.HasHeaderRow) {
-            read->HeaderLine = ReadHeaderLine(reader, firstLine, settings, read->Skipped);
+            TCsvHeaderLine header = ReadHeaderLine(reader, firstLine, settings, read->Skipped);
+            read->HeaderLine = std::move(header.Text);
+            headerEnded = header.Ended;
         }
         read->End = ReadCsvRows(reader, *read->Rows, settings, firstLine, read->Skipped);
+        read->End.InsideLine |= !headerEnded;
         return read;
     };
     // A pipe or a device could block the thread or never end; only a file is read ahead.

@@ -23,9 +23,9 @@ struct TCsvReadSettings {
 };
 
 // The data lines a read skipped (SkipBadLines): how many, and the number of the first in the
-// file, 0 when none was. Lines count from 1, the header row included, as the loader ends them:
-// a CR LF is one line end, a line break inside quotes is none. Damaged lines, those whose quote
-// never closes, are not skipped but read as one column each; they are counted the same way.
+// file, 0 when none was. Lines count from 1, the header row included, as an editor counts them:
+// a CR LF is one line end, and a line break inside quotes is one too. Damaged lines, those whose
+// quote never closes, are not skipped but read as one column each; they are counted the same way.
 struct TCsvSkippedLines {
     std::int64_t Count = 0;
     std::int64_t FirstLine = 0;
@@ -51,11 +51,18 @@ struct TCsvReadEnd {
 TCsvReadEnd ReadCsvRows(TCsvStream& reader, TCsvRows& rows, const TCsvReadSettings& settings,
                         std::int64_t firstLine, TCsvSkippedLines& skipped, int firstRowIndex = 0);
 
+struct TCsvHeaderLine {
+    std::string Text;
+    // The line ended with a line end. One that the file ends in may still be being written: what
+    // the file gains is the rest of it, not rows.
+    bool Ended = true;
+};
+
 // The header row: the first line of reader that is not empty, without its line breaks (empty when
 // there is none). firstLine becomes the number of the line after it. Raises as ReadCsvRows for a
 // line over the limit; one that settings skip is counted in skipped and gives the empty text.
-std::string ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
-                           const TCsvReadSettings& settings, TCsvSkippedLines& skipped);
+TCsvHeaderLine ReadHeaderLine(TCsvStream& reader, std::int64_t& firstLine,
+                              const TCsvReadSettings& settings, TCsvSkippedLines& skipped);
 
 // Raises ECsvDataSetError "CSV string is too long: " and the line's first 40 characters, control
 // characters among them (a NUL would end the message) written as \xNN.

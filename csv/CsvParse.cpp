@@ -276,6 +276,15 @@ std::size_t DamagedLineLength(std::string_view record, std::size_t longest, bool
     return lineBreak;
 }
 
+std::int64_t CountLineBreaks(std::string_view text) {
+    std::int64_t breaks = 0;
+    for (std::size_t p = text.find_first_of("\r\n"); p != std::string_view::npos;
+         p = text.find_first_of("\r\n", p + 1)) {
+        if (text[p] == '\r' || p == 0 || text[p - 1] != '\r') ++breaks;
+    }
+    return breaks;
+}
+
 std::size_t AfterLineBreak(std::string_view text, std::size_t lineBreak) {
     const bool crLf =
         text[lineBreak] == '\r' && lineBreak + 1 < text.size() && text[lineBreak + 1] == '\n';

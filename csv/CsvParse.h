@@ -70,6 +70,10 @@ bool StrayQuoteSpansLineBreak(std::string_view record, char separator);
 // rule has them (EndOfLine); with backslash escapes the cut must find them open too.
 std::size_t DamagedLineLength(std::string_view record, std::size_t longest, bool backslashEscapes);
 
+// The line breaks in text as an editor counts them: a CR LF, a lone CR and a lone LF each end a
+// line.
+std::int64_t CountLineBreaks(std::string_view text);
+
 // Where the line after the line break at lineBreak of text begins: past a CR LF as one.
 std::size_t AfterLineBreak(std::string_view text, std::size_t lineBreak);
 

@@ -11,18 +11,6 @@ namespace {
 
 constexpr auto kLongestRecord = static_cast<std::size_t>(kMaxLineLength);
 
-// The line breaks inside a record: CR LF, a lone CR and a lone LF each end a line.
-std::int64_t LineBreaksIn(std::string_view record) {
-    std::int64_t breaks = 0;
-    for (std::size_t p = 0; p < record.size(); ++p) {
-        if (record[p] == '\n' ||
-            (record[p] == '\r' && (p + 1 == record.size() || record[p + 1] != '\n'))) {
-            ++breaks;
-        }
-    }
-    return breaks;
-}
-
 }  // namespace
 
 std::vector<LineRange> LinesOfRecords(const std::string& fileName, bool hasHeaderRow,
@@ -36,7 +24,7 @@ std::vector<LineRange> LinesOfRecords(const std::string& fileName, bool hasHeade
     auto wanted = records.begin();
     while (wanted != records.end() && !reader.AtEnd()) {
         const std::string_view text = reader.Read(kLongestRecord);
-        const std::int64_t last = line + LineBreaksIn(text);
+        const std::int64_t last = line + CountLineBreaks(text);
         // A table with a line too long does not open, and has no records to look for.
         reader.SkipRestOfLongLine();
         // Empty lines, before the header row too, are no records.

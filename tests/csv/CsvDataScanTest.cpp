@@ -53,16 +53,17 @@ std::vector<CutLine> Scan(const std::string& bytes, char separator,
 }
 
 // The record reader's records, cut; a damaged line is one column. linesBefore, when given, gets
-// the number of line ends before each record.
+// the number of lines before each record, as an editor counts them.
 std::vector<CutLine> Reference(const std::string& bytes, char separator,
                                std::vector<std::int64_t>* linesBefore = nullptr) {
     csvtest::TempFolder folder;
     TCsvStream stream(folder.Write("lines.csv", bytes), TCsvStream::Mode::Read);
     TCsvRecordReader reader(stream, false);
     std::vector<CutLine> lines;
-    for (std::int64_t ended = 0; !reader.AtEnd(); ++ended) {
+    for (std::int64_t ended = 0, breaks = 0; !reader.AtEnd(); ended += 1 + breaks) {
         const std::string_view read = reader.Read(16382);
         const std::string_view line = reader.Damaged() ? read : StripLineBreaks(read);
+        breaks = CountLineBreaks(line);
         if (line.empty()) continue;
         if (linesBefore != nullptr) linesBefore->push_back(ended);
         if (reader.Damaged()) {
@@ -154,7 +155,7 @@ std::vector<std::pair<std::string, std::int64_t>> NumberedLines(
     return lines;
 }
 
-TEST(CsvLineScanner, CountsLinesAsTheLineReaderEndsThem) {
+TEST(CsvLineScanner, CountsLinesAsAnEditorDoes) {
     std::mt19937 random(20240611);
     for (int round = 0; round < 400; ++round) {
         const std::string bytes = LogLikeText(random);

@@ -119,13 +119,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "b"},
                  1,
                  4},
-        SkipCase{"QuotedLineBreakIsNoLineEnd",
-                 WithHeader("\"a\r\nb\";;;\r\n" + kTooManyColumns + "\r\n"),
+        // A line break inside quotes ends no record but is a line, as an editor shows it.
+        SkipCase{"QuotedLineBreaksAreLines",
+                 WithHeader("\"a\r\nb\nc\";;;\r\n" + kTooManyColumns + "\r\n"),
                  true,
                  false,
-                 {"a\r\nb"},
+                 {"a\r\nb\nc"},
                  1,
-                 3},
+                 5},
+        SkipCase{"QuotedLineBreaksAreLinesWithBackslashEscapes",
+                 WithHeader("\"a\r\nb\nc\";;;\r\n" + kTooManyColumns + "\r\n"),
+                 true,
+                 true,
+                 {"a\r\nb\nc"},
+                 1,
+                 5},
         SkipCase{
             "LastLineWithoutTerminator", WithHeader("a;;;\n" + kTooLong), true, false, {"a"}, 1, 3},
         SkipCase{"CrLfAcrossBlockEdges",
@@ -242,6 +250,11 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         3},
             DamagedCase{"LastLine", "a;;;\n\n\"b;;;\n", {"a", "\"b;;;"}, 1, 4},
+            DamagedCase{"AfterAQuotedFieldOfThreeLines",
+                        "\"a\r\nb\rc\";;;\r\n\"offen;;;\r\nd;;;\r\n",
+                        {"a\r\nb\rc", "\"offen;;;", "d"},
+                        1,
+                        5},
             DamagedCase{
                 "ClosedAfterALineBreak", "\"a\r\nb\";;;\r\nc;;;\r\n", {"a\r\nb", "c"}, 0, 0},
             // Spans longer than a line may be: the first is closed by the second stray quote.
@@ -254,6 +267,22 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "Backslash" : "") +
                (std::get<2>(info.param) ? "ReadAhead" : "");
     });
+
+// A header line still being written is finished by what the file gains, which is no row.
+TEST(DamagedLines, AHeaderLineWithoutItsLineEndIsReadAgainWhenTheFileGrows) {
+    for (const bool readAhead : {false, true}) {
+        TempFolder folder;
+        TestTable table;
+        const std::string file = folder.Write("kalulog.csv", "KALU;DATUM;ANWEN");
+        csvtest::ConfigureLogTable(table, file);
+        if (readAhead) {
+            table.UseReadAhead(std::make_unique<TCsvReadAhead>(file, table.ReadSettings()));
+        }
+        table.Open();
+        folder.Write("kalulog.csv", WithHeader("a;;;\r\n"));
+        EXPECT_EQ(table.ReadAppendedRows(), -1) << "read ahead: " << readAhead;
+    }
+}
 
 // A quote open at the end of the file may be closed by what is appended: the table is read anew.
 TEST(DamagedLines, AnOpenQuoteAtTheEndIsReadAgainWhenTheFileGrows) {
