@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CsvTableProgram.h"
 
@@ -29,10 +30,18 @@ TEST_F(CsvTableProgram, ANameThatIsNoFileIsToldForWhatItIs) {
     };
     for (const auto& c : cases) {
         const std::string name = folder_.File(c.name);
-        const Outcome outcome = Run({"count", name});
-        EXPECT_EQ(outcome.Status, 1) << c.name;
-        EXPECT_EQ(outcome.Out, "") << c.name;
-        EXPECT_EQ(outcome.Err, "Cannot open file \"" + name + "\". " + c.what + "\n");
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"row", name, "0"}, {"count", name}}) {
+            const Outcome outcome = Run(arguments);
+            EXPECT_EQ(outcome.Status, 1) << c.name;
+            EXPECT_EQ(outcome.Out, "") << c.name;
+            // Where several FILEs may be given, a folder stands for the logs below it.
+            EXPECT_EQ(outcome.Err,
+                      arguments[0] == "count" && fs::is_directory(name)
+                          ? "No kalulog.csv in the folder \"" + name + "\" or below it\n"
+                          : "Cannot open file \"" + name + "\". " + c.what + "\n")
+                << testing::PrintToString(arguments);
+        }
     }
 }
 
