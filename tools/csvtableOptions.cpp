@@ -190,6 +190,10 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
     if (options.From != 0 && options.Before != 0 && options.From >= options.Before) {
         throw UsageError("--from must be earlier than --before");
     }
+    // The field definitions have no QUELLE.
+    if (options.Source && options.ExtendedHeader) {
+        throw UsageError("--source and --extended-header do not go together");
+    }
     if (options.Action == Command::Stats && options.By.empty()) {
         throw UsageError("stats needs --by FIELD");
     }
