@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CsvDataTestSupport.h"
 #include "CsvTableProgram.h"
+#include "platform/HostFiles.h"
+#include "tools/csvtableJson.h"
 
 namespace tavisto {
 namespace {
 
 namespace fs = std::filesystem;
+using csvtable::JsonString;
 
 const std::string kHeader = "KALU;DATUM;ANWENDUNG;BENUTZER\r\n";
 
@@ -28,21 +34,29 @@ const std::string kSecond = kHeader +
                             "b3;2006-01-01 11:00:00;Zeiterfassung;adam\r\n"
                             "b4;2006-01-01 09:00:00;Zeiterfassung;adam\r\n";
 
-// The KALUs that dump printed, one after the other, with each one's QUELLE when it has one.
-std::string Kalus(const std::string& dump, const std::string& folder = {}) {
+// The KALUs that dump printed, one after the other; with sources, each after the name that
+// sources give its QUELLE (as JSON prints it).
+std::string Kalus(const std::string& dump, const std::map<std::string, std::string>& sources = {}) {
     std::string kalus;
-    std::size_t line = dump.find('\n') + 1;
-    for (std::size_t end; (end = dump.find('\n', line)) != std::string::npos; line = end + 1) {
-        const std::string row = dump.substr(line, end - line);
-        std::size_t start = 2;
-        if (!folder.empty()) {
-            const std::size_t quote = row.find('"', start);
-            kalus += row.substr(start + folder.size() + 1, quote - start - folder.size() - 1) + ":";
-            start = quote + 3;
+    std::istringstream lines(dump);
+    std::string row;
+    std::getline(lines, row);
+    while (std::getline(lines, row)) {
+        std::size_t start = 1;
+        if (!sources.empty()) {
+            const std::size_t end = row.find("\",", start) + 1;
+            kalus += sources.at(row.substr(start, end - start)) + ":";
+            start = end + 1;
         }
+        ++start;
         kalus += row.substr(start, row.find('"', start) - start) + " ";
     }
     return kalus;
+}
+
+// The name of a file found below folder, as JSON prints it.
+std::string Found(const std::string& folder, const std::string& path) {
+    return csvtable::JsonString(Utf8Name((HostPath(folder) / HostPath(path)).make_preferred()));
 }
 
 class CsvTableSources : public CsvTableProgram {
@@ -102,44 +116,44 @@ TEST_F(CsvTableSources, LinesCountAndStatsReadTheFilesAsOne) {
 TEST_F(CsvTableSources, QuelleNamesEachEntrysFile) {
     const Outcome dump =
         RunOk({"dump", "--source", second_, first_, "--where", "KALU=a1", "--where", "KALU=b2"});
-    EXPECT_EQ(dump.Out,
-              "[\"QUELLE\",\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n"
-              "[\"" +
-                  second_ +
-                  "\",\"b2\",\"2006-01-01 10:00:00\",\"Zeiterfassung\",\"carl\"]\n"
-                  "[\"" +
-                  first_ + "\",\"a1\",\"2006-01-01 10:00:00\",\"Abrechnung\",\"adam\"]\n");
-    const std::string folder = folder_.Path().string();
+    EXPECT_EQ(dump.Out, "[\"QUELLE\",\"KALU\",\"DATUM\",\"ANWENDUNG\",\"BENUTZER\"]\n[" +
+                            JsonString(second_) +
+                            ",\"b2\",\"2006-01-01 10:00:00\",\"Zeiterfassung\",\"carl\"]\n[" +
+                            JsonString(first_) +
+                            ",\"a1\",\"2006-01-01 10:00:00\",\"Abrechnung\",\"adam\"]\n");
+    const std::map<std::string, std::string> names = {{JsonString(first_), "eins"},
+                                                      {JsonString(second_), "zwei"}};
     const struct {
         std::vector<std::string> conditions;
         std::string kalus;
     } cases[] = {
-        {{"--where", "QUELLE=" + second_}, "zwei.csv:b1 zwei.csv:b2 zwei.csv:b3 zwei.csv:b4 "},
-        {{"--where", "quelle=" + first_, "--where", "BENUTZER=adam"}, "eins.csv:a1 eins.csv:a2 "},
+        {{"--where", "QUELLE=" + second_}, "zwei:b1 zwei:b2 zwei:b3 zwei:b4 "},
+        {{"--where", "quelle=" + first_, "--where", "BENUTZER=adam"}, "eins:a1 eins:a2 "},
         {{"--where", "QUELLE=" + first_, "--where", "QUELLE=" + second_, "--where",
           "BENUTZER=berta"},
-         "eins.csv:a3 "},
-        {{"--where-not", "QUELLE=" + second_, "--where-not", "KALU=a2"},
-         "eins.csv:a1 eins.csv:a3 "},
-        {{"--contains", "QUELLE=EINS"}, "eins.csv:a1 eins.csv:a2 eins.csv:a3 "},
+         "eins:a3 "},
+        {{"--where-not", "QUELLE=" + second_, "--where-not", "KALU=a2"}, "eins:a1 eins:a3 "},
+        {{"--contains", "QUELLE=EINS"}, "eins:a1 eins:a2 eins:a3 "},
         {{"--where", "QUELLE=eins.csv"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = {"dump", first_, second_, "--source"};
         arguments.insert(arguments.end(), c.conditions.begin(), c.conditions.end());
-        EXPECT_EQ(Kalus(RunOk(arguments).Out, folder), c.kalus)
-            << testing::PrintToString(c.conditions);
+        const std::string kalus = Kalus(RunOk(arguments).Out, names);
+        EXPECT_EQ(kalus, c.kalus) << testing::PrintToString(c.conditions);
         arguments[0] = "count";
-        EXPECT_EQ(RunOk(arguments).Out, std::to_string(c.kalus.size() / 12) + "\n");
+        EXPECT_EQ(RunOk(arguments).Out,
+                  std::to_string(std::count(kalus.begin(), kalus.end(), ' ')) + "\n");
     }
     // Groups of one count come in German order of QUELLE: "eins" before "zwei".
     EXPECT_EQ(RunOk({"stats", first_, second_, "--source", "--by", "QUELLE,BENUTZER"}).Out,
-              "[\"" + first_ + "\",\"adam\",2]\n[\"" + second_ + "\",\"adam\",2]\n[\"" + second_ +
-                  "\",\"carl\",2]\n[\"" + first_ + "\",\"berta\",1]\n");
+              "[" + JsonString(first_) + ",\"adam\",2]\n[" + JsonString(second_) +
+                  ",\"adam\",2]\n[" + JsonString(second_) + ",\"carl\",2]\n[" + JsonString(first_) +
+                  ",\"berta\",1]\n");
+    // lines gives QUELLE as a quoted field of its own.
     EXPECT_EQ(RunOk({"lines", second_, "--source", "--where", "KALU=b1"}).Out,
-              "\"QUELLE;KALU;DATUM;ANWENDUNG;BENUTZER\"\n"
-              "\"\\\"" +
-                  second_ + "\\\";b1;kein Datum;Zeiterfassung;carl\"\n");
+              "\"QUELLE;KALU;DATUM;ANWENDUNG;BENUTZER\"\n" +
+                  JsonString("\"" + second_ + "\";b1;kein Datum;Zeiterfassung;carl") + "\n");
     // Without --source a log has no such field.
     EXPECT_TRUE(RefusedAsUsage(Run({"count", first_, "--where", "QUELLE=" + first_})));
     EXPECT_TRUE(RefusedAsUsage(Run({"stats", first_, "--by", "QUELLE"})));
@@ -162,14 +176,16 @@ TEST_F(CsvTableSources, AFolderStandsForTheLogsBelowIt) {
 
     // Found in the order of their paths: the entries without a date at their starts come in
     // that order, and so does the tie of b2 and a1.
-    const Outcome dump = RunOk({"dump", logs, "--source"});
-    EXPECT_EQ(Kalus(dump.Out, logs),
-              "1/2/3/4/5/6/7/8/kalulog.csv:tief b/kalulog.csv:b1 b/kalulog.csv:b2 kalulog.csv:a1 "
-              "kalulog.csv:a2 b/kalulog.csv:b3 b/kalulog.csv:b4 kalulog.csv:a3 ");
-    EXPECT_EQ(RunOk({"stats", second_, logs, "--source", "--by", "QUELLE"}).Out,
-              "[\"" + logs + "/b/kalulog.csv\",4]\n[\"" + second_ + "\",4]\n[\"" + logs +
-                  "/kalulog.csv\",3]\n[\"" + logs + "/" + deepest.substr(5) +
-                  "/kalulog.csv\",1]\n");
+    const std::map<std::string, std::string> names = {
+        {Found(logs, "kalulog.csv"), "top"},
+        {Found(logs, "b/kalulog.csv"), "b"},
+        {Found(logs, deepest.substr(5) + "/kalulog.csv"), "8"},
+        {JsonString(second_), "zwei"}};
+    EXPECT_EQ(Kalus(RunOk({"dump", logs, "--source"}).Out, names),
+              "8:tief b:b1 b:b2 top:a1 top:a2 b:b3 b:b4 top:a3 ");
+    // Files given before the folder come before those found in it.
+    EXPECT_EQ(Kalus(RunOk({"dump", second_, logs, "--source", "--fields", "KALU"}).Out, names),
+              "zwei:b1 zwei:b2 zwei:b3 zwei:b4 8:tief b:b1 b:b2 b:b3 b:b4 top:a1 top:a2 top:a3 ");
 
     const std::string empty = folder_.File("leer");
     fs::create_directories(empty + "/kalulog");
