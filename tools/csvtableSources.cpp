@@ -1,7 +1,6 @@
 #include "tools/csvtableSources.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <typeinfo>
 
@@ -16,13 +15,11 @@ namespace {
 // Each record's DATUM in milliseconds, as the buffer form has them; kNoDate without a date or
 // without a DATUM field.
 TLargeVector<double> DatesOf(TCsvDataSet& table) {
-    TLargeVector<double> dates;
-    dates.reserve(static_cast<std::size_t>(std::max(table.RecordCount(), 0)));
+    const auto records = static_cast<std::size_t>(std::max(table.RecordCount(), 0));
     const TField* datum = table.FindField("DATUM");
-    if (datum == nullptr) {
-        dates.assign(dates.capacity(), TCsvSourceMerge::kNoDate);
-        return dates;
-    }
+    if (datum == nullptr) return TLargeVector<double>(records, TCsvSourceMerge::kNoDate);
+    TLargeVector<double> dates;
+    dates.reserve(records);
     if (typeid(*datum) == typeid(TDateTimeField) &&
         table.ReadFieldOfEveryRecord(*datum, [&dates](const char*, const void* value) {
             double milliseconds = TCsvSourceMerge::kNoDate;
@@ -34,8 +31,7 @@ TLargeVector<double> DatesOf(TCsvDataSet& table) {
     for (table.First(); !table.Eof(); table.Next()) {
         const Variant value = datum->Value();
         dates.push_back(value.IsNull() ? TCsvSourceMerge::kNoDate
-                                       : std::round((value.AsDateTime() + kDateDelta) *
-                                                    static_cast<double>(kMSecsPerDay)));
+                                       : TimeStampToMSecs(DateTimeToTimeStamp(value.AsDateTime())));
     }
     return dates;
 }

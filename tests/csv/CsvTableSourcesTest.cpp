@@ -96,6 +96,12 @@ TEST_F(CsvTableSources, DumpsTheEntriesMergedByDateWithoutReorderingAFile) {
     EXPECT_EQ(Kalus(RunOk({"dump", first_, first_}).Out), "a1 a2 a1 a2 a3 a3 ");
     EXPECT_EQ(Kalus(RunOk({"dump", second_, first_, "--fields", "KALU"}).Out),
               "b1 b2 b3 b4 a1 a2 a3 ");
+    // A DATUM that is a date alone is read record by record, to the same order.
+    const std::string days = folder_.Write("tage.csv", "KALU;DATUM\r\nc1;2006-01-01\r\n");
+    const std::string times = folder_.Write("zeiten.csv", "KALU;DATUM\r\nd1;2005-12-31\r\n");
+    for (const char* fields : {"KALU;DATUM:/", "KALU;DATUM:@"}) {
+        EXPECT_EQ(Kalus(RunOk({"dump", days, times, "--fields", fields}).Out), "d1 c1 ") << fields;
+    }
 }
 
 TEST_F(CsvTableSources, LinesCountAndStatsReadTheFilesAsOne) {
