@@ -24,7 +24,6 @@ std::vector<std::string> FindFilesNamed(const std::string& folder, const std::st
                                         int depth) {
     namespace fs = std::filesystem;
     const fs::path root = HostPath(folder);
-    const fs::path wanted = HostPath(fileName);
     std::vector<fs::path> found;
     std::error_code error;
     fs::recursive_directory_iterator entry(root, fs::directory_options::skip_permission_denied,
@@ -34,7 +33,8 @@ std::vector<std::string> FindFilesNamed(const std::string& folder, const std::st
         std::error_code ignored;
         if (entry->is_directory(ignored)) {
             if (entry.depth() >= depth) entry.disable_recursion_pending();
-        } else if (entry->path().filename() == wanted && entry->is_regular_file(ignored)) {
+        } else if (SameFileName(Utf8Name(entry->path().filename()), fileName) &&
+                   entry->is_regular_file(ignored)) {
             found.push_back(entry->path());
         }
     }
