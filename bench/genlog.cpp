@@ -1,10 +1,11 @@
 // Writes a deterministic Tavisto usage log of N entries, as the suite writes it on Windows:
 // Windows-1252 text, ";" separated, CR LF line ends, a header row and increasing DATUM values.
 //
-//   genlog N [FILE] [--long]
+//   genlog N [FILE] [--long] [--seed S]
 //
 // About 1 % of the KALU values are quoted with an embedded ";" and a doubled quote, about 0.1 %
-// are quoted with an embedded CR LF. With --long about 0.5 % of the entries carry long texts.
+// are quoted with an embedded CR LF. With --long about 0.5 % of the entries carry long texts. Logs
+// of another seed S (a whole number) hold other entries, over the same time.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -84,7 +85,7 @@ void AppendDatum(std::string& line, std::time_t seconds) {
 }
 
 int Usage() {
-    std::fputs("usage: genlog N [FILE] [--long]\n", stderr);
+    std::fputs("usage: genlog N [FILE] [--long] [--seed S]\n", stderr);
     return 2;
 }
 
@@ -97,9 +98,14 @@ int main(int argc, char* argv[]) {
     if (*end != '\0' || count < 0) return Usage();
     const char* path = nullptr;
     bool longTexts = false;
+    std::uint64_t seed = 20061211;
     for (int i = 2; i < argc; ++i) {
         if (std::strcmp(argv[i], "--long") == 0) {
             longTexts = true;
+        } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+            const char* text = argv[++i];
+            seed = std::strtoull(text, &end, 10);
+            if (end == text || *end != '\0') return Usage();
         } else if (path == nullptr) {
             path = argv[i];
         } else {
@@ -112,7 +118,7 @@ int main(int argc, char* argv[]) {
         std::perror(path);
         return 1;
     }
-    Random random(20061211);
+    Random random(seed);
     std::time_t datum = 1136073600;  // 2006-01-01 00:00:00
     std::string line = "KALU;DATUM;ANWENDUNG;BENUTZER\r\n";
     for (long long i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Exceptions.h"
 
@@ -73,5 +74,15 @@ bool ForceDirectories(const std::string& name);
 // As ForceDirectories, but a folder that is not there afterwards raises EInOutError "Cannot
 // create the folder "name". " and the system's reason, such as "Permission denied".
 void CreateFolders(const std::string& name);
+
+// Whether two names of files in one folder name the same file there: equal names on POSIX, and
+// names equal with case ignored on Windows.
+bool SameFileName(const std::string& left, const std::string& right);
+
+// The regular files (links followed) called fileName in folder and in the folders below it, down
+// to depth levels, sorted by path; each as folder joined with its path from there. Folders that
+// cannot be listed are skipped, and links to folders are not followed. Never raises.
+std::vector<std::string> FindFilesNamed(const std::string& folder, const std::string& fileName,
+                                        int depth);
 
 }  // namespace tavisto

@@ -43,6 +43,10 @@ bool DirectoryExists(const std::string& name) {
     return fs::is_directory(StatusOf(name));
 }
 
+bool SameFileName(const std::string& left, const std::string& right) {
+    return left == right;
+}
+
 bool DeviceExists(const std::string& name) {
     const fs::file_status status = StatusOf(name);
     return fs::is_character_file(status) || fs::is_block_file(status);

@@ -55,6 +55,14 @@ bool FileExists(const std::string& name) {
            !IsReservedName(name);
 }
 
+bool SameFileName(const std::string& left, const std::string& right) {
+    const std::wstring wideLeft = WideFromUtf8(left);
+    const std::wstring wideRight = WideFromUtf8(right);
+    return CompareStringOrdinal(wideLeft.c_str(), static_cast<int>(wideLeft.size()),
+                                wideRight.c_str(), static_cast<int>(wideRight.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
 bool DeviceExists(const std::string& name) {
     const DWORD attributes = AttributesOf(name);
     return IsUsableName(name) &&
@@ -133,8 +141,8 @@ void CreateFolders(const std::string& name) {
         if (DirectoryExists(name)) return;
         const std::string parent = ParentOf(name);
         if (!parent.empty() && parent.size() < name.size()) CreateFolders(parent);
-        error = CreateDirectoryW(WideFileName(name).c_str(), nullptr) ? ERROR_SUCCESS
-                                                                       : GetLastError();
+        error =
+            CreateDirectoryW(WideFileName(name).c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
         if (DirectoryExists(name)) return;
         // A file in the folder's place.
         if (error == ERROR_SUCCESS) error = ERROR_ALREADY_EXISTS;

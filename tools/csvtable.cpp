@@ -1,6 +1,6 @@
-// csvtable: reads a table file exactly as the Tavisto log viewer's table does and prints what
-// the grid would show, the number of records or the stored lines; saves it under another name,
-// prunes old entries or appends one. See kUsage.
+// csvtable: reads a table file exactly as the Tavisto log viewer's table does, or several logs
+// as one, and prints what the grid would show, the number of records or the stored lines; saves
+// it under another name, prunes old entries or appends one. See kUsage.
 
 #include <exception>
 #include <iostream>

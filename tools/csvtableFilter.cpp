@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "csv/CsvConvert.h"
+#include "db/NameMatch.h"
 #include "db/Utf16.h"
 #include "tools/csvtableJson.h"
 
@@ -69,9 +70,40 @@ std::string FieldText(const TField& field) {
     }
 }
 
-RecordFilter::RecordFilter(TCsvDataSet& table, const Options& options)
-    : from_(options.From), before_(options.Before) {
+namespace {
+
+// Whether source meets the conditions of options on QUELLE.
+bool SourcePasses(const Options& options, const std::string& source) {
+    bool named = false;
+    bool passes = false;
     for (const FieldCondition& condition : options.Where) {
+        if (!SameName(condition.Field, kSourceField)) continue;
+        named = true;
+        passes = passes || condition.Value == source;
+    }
+    if (named && !passes) return false;
+    for (const FieldCondition& condition : options.WhereNot) {
+        if (SameName(condition.Field, kSourceField) && condition.Value == source) return false;
+    }
+    for (const FieldCondition& condition : options.Contains) {
+        if (SameName(condition.Field, kSourceField) &&
+            FoldCase(source).find(FoldCase(condition.Value)) == std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+RecordFilter::RecordFilter(TCsvDataSet& table, const Options& options, const std::string& source)
+    : from_(options.From), before_(options.Before) {
+    const auto onTable = [&options](const FieldCondition& condition) {
+        return !options.Source || !SameName(condition.Field, kSourceField);
+    };
+    if (options.Source) sourcePasses_ = SourcePasses(options, source);
+    for (const FieldCondition& condition : options.Where) {
+        if (!onTable(condition)) continue;
         const TField* field = &FieldNamed(table, condition.Field);
         const auto same = [field](const Alternatives& a) { return a.Field == field; };
         if (const auto found = std::find_if(where_.begin(), where_.end(), same);
@@ -82,15 +114,18 @@ RecordFilter::RecordFilter(TCsvDataSet& table, const Options& options)
         }
     }
     for (const FieldCondition& condition : options.WhereNot) {
+        if (!onTable(condition)) continue;
         whereNot_.push_back({&FieldNamed(table, condition.Field), condition.Value});
     }
     for (const FieldCondition& condition : options.Contains) {
+        if (!onTable(condition)) continue;
         contains_.push_back({&FieldNamed(table, condition.Field), FoldCase(condition.Value)});
     }
     if (from_ != 0 || before_ != 0) datum_ = &FieldNamed(table, "DATUM");
 }
 
 bool RecordFilter::Passes() const {
+    if (!sourcePasses_) return false;
     for (const Alternatives& alternatives : where_) {
         const std::string text = FieldText(*alternatives.Field);
         if (std::find(alternatives.Values.begin(), alternatives.Values.end(), text) ==

@@ -20,9 +20,10 @@ std::string FoldCase(std::string_view utf8);
 
 class RecordFilter {
 public:
-    // The conditions of options on table's fields. Raises UsageError for a field the table does
-    // not have, and for a date bound without a DATUM field. Requires: the table open.
-    RecordFilter(TCsvDataSet& table, const Options& options);
+    // The conditions of options on table's fields, and with options.Source those on QUELLE on
+    // source, the text of QUELLE of every record of the table. Raises UsageError for a field the
+    // table does not have, and for a date bound without a DATUM field. Requires: the table open.
+    RecordFilter(TCsvDataSet& table, const Options& options, const std::string& source = {});
 
     // Whether the current record passes: for each field of the Where conditions it has one of
     // their values, it has none of the WhereNot values, its fields hold every Contains value,
@@ -30,9 +31,10 @@ public:
     // neither bound is given.
     bool Passes() const;
 
-    // Whether every record passes: no condition was given.
+    // Whether every record passes: no condition was given but on QUELLE, which source meets.
     bool ChoosesAll() const {
-        return where_.empty() && whereNot_.empty() && contains_.empty() && datum_ == nullptr;
+        return sourcePasses_ && where_.empty() && whereNot_.empty() && contains_.empty() &&
+               datum_ == nullptr;
     }
 
 private:
@@ -50,6 +52,8 @@ private:
     // Each value case-folded (FoldCase), as the field's text is before it is looked in.
     std::vector<Exclusion> contains_;
     const TField* datum_ = nullptr;
+    // Whether the source meets the conditions on QUELLE.
+    bool sourcePasses_ = true;
     TDateTime from_ = 0;
     TDateTime before_ = 0;
 };

@@ -93,8 +93,8 @@ Options::Period PeriodOf(const std::string& text) {
     throw UsageError("--per takes day, month or year: " + text);
 }
 
-// The words that are no options: FILE, then what the command takes (INDEX and COLUMN, OUT, or
-// the VALUEs).
+// The words that are no options: FILE, then what the command takes (more FILEs, INDEX and
+// COLUMN, OUT, or the VALUEs).
 void ReadWords(const std::vector<std::string>& words, Options& options) {
     std::size_t i = 0;
     const auto next = [&](const char* what) -> const std::string& {
@@ -102,7 +102,10 @@ void ReadWords(const std::vector<std::string>& words, Options& options) {
         return words[i++];
     };
     options.FileName = next("FILE");
-    if (options.Action == Command::Row) {
+    if (Filters(options.Action)) {
+        options.FurtherFiles.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+        i = words.size();
+    } else if (options.Action == Command::Row) {
         options.RowIndex = NumberOf(next("INDEX"), "INDEX");
         if (i < words.size()) options.Column = NumberOf(words[i++], "COLUMN");
     } else if (options.Action == Command::SaveAs) {
@@ -165,6 +168,8 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
                    Filters(options.Action)) {
             (option == "--where" ? options.Where : options.WhereNot)
                 .push_back(ConditionOf(arguments[++i]));
+        } else if (option == "--source" && Filters(options.Action)) {
+            options.Source = true;
         } else if (option == "--contains" && hasValue && Filters(options.Action)) {
             options.Contains.push_back(ConditionOf(arguments[++i]));
         } else if (option == "--backups" && hasValue && ChangesTheFile(options.Action)) {
@@ -184,6 +189,10 @@ Options ParseArguments(const std::vector<std::string>& arguments) {
     }
     if (options.From != 0 && options.Before != 0 && options.From >= options.Before) {
         throw UsageError("--from must be earlier than --before");
+    }
+    // The field definitions have no QUELLE.
+    if (options.Source && options.ExtendedHeader) {
+        throw UsageError("--source and --extended-header do not go together");
     }
     if (options.Action == Command::Stats && options.By.empty()) {
         throw UsageError("stats needs --by FIELD");

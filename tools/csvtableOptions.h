@@ -31,7 +31,13 @@ inline bool ChangesTheFile(Command command) {
     return command == Command::Prune || command == Command::Append;
 }
 
-// Whether the command takes the conditions that choose the records it shows.
+// The field that --source adds.
+inline constexpr const char* kSourceField = "QUELLE";
+// How deep a folder given for FILE is searched for the files of this name.
+inline constexpr const char* kLogFileName = "kalulog.csv";
+inline constexpr int kLogSearchDepth = 8;
+
+// Whether the command takes the conditions that choose the records it shows, and several FILEs.
 inline bool Filters(Command command) {
     return command == Command::Dump || command == Command::Count || command == Command::Lines ||
            command == Command::Stats;
@@ -45,7 +51,11 @@ struct FieldCondition {
 
 struct Options {
     Command Action = Command::Help;
+    // The FILE; dump, count, lines and stats read it with FurtherFiles as one table.
     std::string FileName;
+    std::vector<std::string> FurtherFiles;
+    // dump, count, lines, stats: a first field QUELLE holds each entry's file.
+    bool Source = false;
     std::string FieldDef = kLogFieldDef;
     bool FieldsGiven = false;
     char Separator = kLogSeparator;

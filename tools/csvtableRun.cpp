@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "csv/CsvConvert.h"
 #include "csv/CsvData.h"
 #include "csv/CsvErrors.h"
+#include "csv/CsvParse.h"
 #include "db/DateTimeFields.h"
 #include "db/StringFields.h"
 #include "platform/FileLock.h"
@@ -19,6 +21,7 @@
 #include "tools/csvtableEdit.h"
 #include "tools/csvtableFilter.h"
 #include "tools/csvtableJson.h"
+#include "tools/csvtableSources.h"
 #include "tools/csvtableStats.h"
 
 namespace tavisto::csvtable {
@@ -69,19 +72,33 @@ void RefuseWhatIsNoFile(const std::string& fileName) {
     throw EInOutError("Cannot open file \"" + fileName + "\". " + what);
 }
 
-// Opens the table. A line over the loader's limits is told with the file and the line where it
-// lies, and how to read the rest.
-void OpenTable(TCsvDataSet& table, const Options& options) {
+// Opens the table of fileName. A line over the loader's limits is told with the file and the
+// line where it lies, and how to read the rest.
+void OpenTable(TCsvDataSet& table, const Options& options, const std::string& fileName) {
     try {
         table.Open();
     } catch (const std::exception& error) {
         const auto* bad = dynamic_cast<const TCsvBadLine*>(&error);
         if (bad == nullptr) throw;
         std::string message =
-            options.FileName + ": line " + std::to_string(bad->LineNumber()) + ": " + error.what();
+            fileName + ": line " + std::to_string(bad->LineNumber()) + ": " + error.what();
         // prune and append would drop the lines they skipped.
         if (!ChangesTheFile(options.Action)) message += " (--skip-bad-lines skips such lines)";
         throw std::runtime_error(message);
+    }
+}
+
+// Tells how many lines the open skipped, after prefix.
+void TellSkippedLines(const TCsvDataSet& table, const std::string& prefix, std::ostream& err) {
+    const TCustomCsvDataSet::TSkippedLines& skipped = table.SkippedLines();
+    if (skipped.Count > 0) {
+        err << prefix << skipped.Count << (skipped.Count == 1 ? " line" : " lines")
+            << " skipped (first: line " << skipped.FirstLine << ")\n";
+    }
+    if (skipped.Damaged > 0) {
+        err << prefix << skipped.Damaged << (skipped.Damaged == 1 ? " line" : " lines")
+            << " with a quote that never closes, each read as one field (first: line "
+            << skipped.FirstDamagedLine << ")\n";
     }
 }
 
@@ -93,14 +110,14 @@ void AddLogFields(TCsvDataSet& table) {
     table.Fields().Add<TStringField>("BENUTZER").SetSize(255);
 }
 
-void Configure(TCsvDataSet& table, const Options& options) {
+void Configure(TCsvDataSet& table, const Options& options, const std::string& fileName) {
     table.SetSeparator(options.Separator);
     table.SetCsvFieldDef(options.FieldDef);
     table.SetHasHeaderRow(options.HasHeaderRow);
     table.SetValidateHeaderRow(options.ValidateHeaderRow);
     table.SetEnquoteBackslash(options.EnquoteBackslash);
     table.SetSkipBadLines(options.SkipBadLines);
-    table.SetFileName(options.FileName);
+    table.SetFileName(fileName);
     if (ChangesTheFile(options.Action)) {
         // Every field at its defined size: a value is written whole or refused.
         table.SetAutoBackupCount(options.Backups);
@@ -133,43 +150,108 @@ std::string JsonValue(const TField& field) {
     }
 }
 
-void Dump(TCsvDataSet& table, const RecordFilter& filter, std::ostream& out) {
-    std::string line = "[";
-    for (int i = 0; i < table.FieldDefs().Count(); ++i) {
+// Every file is checked before any is read, and every table is read before anything is printed.
+std::vector<Source> OpenSources(const Options& options, std::ostream& err) {
+    const std::vector<std::string> files = SourceFiles(options);
+    for (const std::string& file : files) RefuseWhatIsNoFile(file);
+    std::vector<Source> sources;
+    for (const std::string& file : files) {
+        Source& source =
+            sources.emplace_back(Source{file, DisplayUtf8(file), std::make_unique<TCsvDataSet>()});
+        Configure(*source.Table, options, file);
+        OpenTable(*source.Table, options, file);
+        const Source& first = sources.front();
+        if (options.HasHeaderRow && source.Table->HeaderRow() != first.Table->HeaderRow()) {
+            throw std::runtime_error(file + " holds another table: its header \"" +
+                                     DisplayUtf8(source.Table->HeaderRow()) + "\" is not \"" +
+                                     DisplayUtf8(first.Table->HeaderRow()) + "\" of " +
+                                     first.FileName);
+        }
+        TellSkippedLines(*source.Table,
+                         files.size() == 1 ? "csvtable: " : "csvtable: " + file + ": ", err);
+    }
+    return sources;
+}
+
+std::vector<RecordFilter> FiltersOf(std::vector<Source>& sources, const Options& options) {
+    std::vector<RecordFilter> filters;
+    for (Source& source : sources) filters.emplace_back(*source.Table, options, source.Name);
+    return filters;
+}
+
+void Dump(std::vector<Source>& sources, const Options& options, std::ostream& out) {
+    const std::vector<RecordFilter> filters = FiltersOf(sources, options);
+    const TFieldDefs& defs = sources.front().Table->FieldDefs();
+    std::string line = options.Source ? "[" + JsonString(kSourceField) + "," : "[";
+    for (int i = 0; i < defs.Count(); ++i) {
         if (i > 0) line += ',';
-        line += JsonString(DisplayUtf8(table.FieldDefs()[i].Name()));
+        line += JsonString(DisplayUtf8(defs[i].Name()));
     }
     out << line << "]\n";
-    for (table.First(); !table.Eof(); table.Next()) {
-        if (!filter.Passes()) continue;
-        line = "[";
+    VisitInMergedOrder(sources, [&](std::size_t s) {
+        if (!filters[s].Passes()) return;
+        TCsvDataSet& table = *sources[s].Table;
+        line = options.Source ? "[" + JsonString(sources[s].Name) + "," : "[";
         for (int i = 0; i < table.FieldDefs().Count(); ++i) {
             if (i > 0) line += ',';
             line += JsonValue(table.FieldByName(table.FieldDefs()[i].Name()));
         }
         out << line << "]\n";
-    }
+    });
 }
 
-int Count(TCsvDataSet& table, const RecordFilter& filter) {
-    if (filter.ChoosesAll()) return table.RecordCount();
-    int count = 0;
-    for (table.First(); !table.Eof(); table.Next()) count += filter.Passes() ? 1 : 0;
+long long Count(std::vector<Source>& sources, const Options& options) {
+    long long count = 0;
+    const std::vector<RecordFilter> filters = FiltersOf(sources, options);
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        TCsvDataSet& table = *sources[s].Table;
+        if (filters[s].ChoosesAll()) {
+            count += table.RecordCount();
+            continue;
+        }
+        for (table.First(); !table.Eof(); table.Next()) count += filters[s].Passes() ? 1 : 0;
+    }
     return count;
 }
 
-void PrintLines(TCsvDataSet& table, const Options& options, const RecordFilter& filter,
-                std::ostream& out) {
-    // Set only now: the file is read as the viewer reads it, whatever its header says.
-    table.SetExtendedHeaderInfo(options.ExtendedHeader);
-    TStringList lines;
-    table.WriteRowsToLines(lines);
-    const int header = table.HasHeaderRow() ? 1 : 0;
-    if (header == 1) out << JsonString(DisplayUtf8(lines[0])) << '\n';
-    for (table.First(); !table.Eof(); table.Next()) {
-        if (filter.Passes()) {
-            out << JsonString(DisplayUtf8(lines[header + table.CurrentRowIndex()])) << '\n';
-        }
+// With --source each line begins with its file, quoted, as a field of its own.
+void PrintLines(std::vector<Source>& sources, const Options& options, std::ostream& out) {
+    const std::vector<RecordFilter> filters = FiltersOf(sources, options);
+    const TCsvDataSet& first = *sources.front().Table;
+    const std::string separator(1, options.Separator);
+    if (first.HasHeaderRow()) {
+        const std::string header =
+            options.ExtendedHeader ? first.CsvFieldDef() : first.BuildHeaderLine();
+        out << JsonString(DisplayUtf8(options.Source ? kSourceField + separator + header : header))
+            << '\n';
+    }
+    VisitInMergedOrder(sources, [&](std::size_t s) {
+        if (!filters[s].Passes()) return;
+        const TCsvDataSet& table = *sources[s].Table;
+        const std::string row = table.RowText(table.CurrentRowIndex());
+        out << JsonString(DisplayUtf8(
+                   options.Source ? EnquoteText(sources[s].FileName, options.EnquoteBackslash) +
+                                        separator + row
+                                  : row))
+            << '\n';
+    });
+}
+
+// dump, count, lines and stats.
+void RunOnSources(const Options& options, std::ostream& out, std::ostream& err) {
+    std::vector<Source> sources = OpenSources(options, err);
+    switch (options.Action) {
+        case Command::Count:
+            out << Count(sources, options) << '\n';
+            break;
+        case Command::Lines:
+            PrintLines(sources, options, out);
+            break;
+        case Command::Stats:
+            PrintStats(sources, options, FiltersOf(sources, options), out);
+            break;
+        default:
+            Dump(sources, options, out);
     }
 }
 
@@ -177,6 +259,10 @@ void PrintLines(TCsvDataSet& table, const Options& options, const RecordFilter& 
 
 void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
                 const TFileCalls& calls) {
+    if (Filters(options.Action)) {
+        RunOnSources(options, out, err);
+        return;
+    }
     RefuseWhatIsNoFile(options.FileName);
     // Before the file is read: a big log is not read for nothing.
     if (options.Action == Command::SaveAs) RefuseTheTableFileItself(options);
@@ -187,29 +273,14 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
         if (options.Action == Command::Prune) RefuseWhileHeldOpenForWriting(options.FileName);
     }
     TCsvDataSet table;
-    Configure(table, options);
+    Configure(table, options, options.FileName);
     table.SetFileCalls(calls);
     table.OnWriteWarning = [&err](const std::string& warning) {
         err << "csvtable: warning: " << warning << '\n';
     };
-    OpenTable(table, options);
-    const TCustomCsvDataSet::TSkippedLines& skipped = table.SkippedLines();
-    if (skipped.Count > 0) {
-        err << "csvtable: " << skipped.Count << (skipped.Count == 1 ? " line" : " lines")
-            << " skipped (first: line " << skipped.FirstLine << ")\n";
-    }
-    if (skipped.Damaged > 0) {
-        err << "csvtable: " << skipped.Damaged << (skipped.Damaged == 1 ? " line" : " lines")
-            << " with a quote that never closes, each read as one field (first: line "
-            << skipped.FirstDamagedLine << ")\n";
-    }
+    OpenTable(table, options, options.FileName);
+    TellSkippedLines(table, "csvtable: ", err);
     switch (options.Action) {
-        case Command::Count:
-            out << Count(table, RecordFilter(table, options)) << '\n';
-            break;
-        case Command::Lines:
-            PrintLines(table, options, RecordFilter(table, options), out);
-            break;
         case Command::Row:
             out << JsonString(DisplayUtf8(
                        !options.Column ? table.RowText(options.RowIndex)
@@ -222,14 +293,8 @@ void RunCommand(const Options& options, std::ostream& out, std::ostream& err,
         case Command::Prune:
             Prune(table, options, out, err);
             break;
-        case Command::Append:
-            Append(table, options, calls);
-            break;
-        case Command::Stats:
-            PrintStats(table, options, RecordFilter(table, options), out);
-            break;
         default:
-            Dump(table, RecordFilter(table, options), out);
+            Append(table, options, calls);
     }
 }
 

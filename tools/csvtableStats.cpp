@@ -14,6 +14,7 @@
 #include "csv/CsvConvert.h"
 #include "csv/CsvRowArena.h"
 #include "db/DateTimeFields.h"
+#include "db/NameMatch.h"
 #include "db/StringFields.h"
 #include "db/Utf16.h"
 #include "platform/GermanCollation.h"
@@ -24,10 +25,8 @@ namespace {
 
 // One part of the groups' key: a number per record, and the text each number stands for.
 struct KeyColumn {
-    // Room for the records of table, so that a million ids are not copied as they come.
-    explicit KeyColumn(const TCsvDataSet& table) {
-        ids.reserve(static_cast<std::size_t>(std::max(table.RecordCount(), 0)));
-    }
+    // Room for the records, so that a million ids are not copied as they come.
+    explicit KeyColumn(std::size_t records) { ids.reserve(records); }
     TLargeVector<std::uint32_t> ids;
     std::vector<std::string> texts;
 };
@@ -87,36 +86,35 @@ void MergeAlike(KeyColumn& column) {
     column.texts = std::move(texts);
 }
 
-// The texts of field as dump prints them. A plain text field is read in one pass over the
-// engine's storage, each distinct text decoded once; other fields record by record.
-KeyColumn ReadTexts(TCsvDataSet& table, const TField& field) {
-    KeyColumn column(table);
-    TextNumbers numbers(column);
+// Adds the texts of field as dump prints them. A plain text field is read in one pass over the
+// engine's storage; other fields record by record. The texts a pass read undecoded are decoded
+// by Decode.
+void ReadTexts(TCsvDataSet& table, const TField& field, TextNumbers& numbers) {
     const bool plainText = typeid(field) == typeid(TStringField);
     if (!plainText || !table.ReadFieldOfEveryRecord(field, [&](const char*, const void* value) {
             numbers.Add(value != nullptr ? static_cast<const char*>(value) : "");
         })) {
-        column = KeyColumn(table);
         for (table.First(); !table.Eof(); table.Next()) numbers.Add(FieldText(field));
-        return column;
     }
-    for (std::string& text : column.texts) text = DisplayUtf8(text);
-    MergeAlike(column);
-    return column;
 }
 
-// The periods of DATUM ("" without a date). A date-time field is read in one pass by its day;
-// another record by record.
-KeyColumn ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period period) {
-    KeyColumn column(table);
-    TextNumbers numbers(column);
+// The texts as dump prints them: a text read as dump prints it stays as it is.
+void Decode(KeyColumn& column) {
+    for (std::string& text : column.texts) text = DisplayUtf8(text);
+    MergeAlike(column);
+}
+
+// Adds the periods of DATUM ("" without a date). A date-time field is read in one pass by its
+// day; another record by record.
+void ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period period,
+                 TextNumbers& numbers, KeyColumn& column) {
     const std::size_t length = PeriodLength(period);
     const auto periodOf = [length](TDateTime date) {
         return FormatCsvDate(date).substr(0, length);
     };
     // Days from the start of year 1, as the buffer form counts them; -1 for no date.
     TLargeVector<std::int64_t> days;
-    days.reserve(column.ids.capacity());
+    days.reserve(static_cast<std::size_t>(std::max(table.RecordCount(), 0)));
     const bool dateTime = typeid(datum) == typeid(TDateTimeField);
     if (!dateTime || !table.ReadFieldOfEveryRecord(datum, [&](const char*, const void* value) {
             double milliseconds = 0;
@@ -129,7 +127,7 @@ KeyColumn ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period p
             const Variant value = datum.Value();
             numbers.Add(value.IsNull() ? std::string() : periodOf(value.AsDateTime()));
         }
-        return column;
+        return;
     }
     std::unordered_map<std::int64_t, std::uint32_t> numberOfDay;
     for (const std::int64_t day : days) {
@@ -141,6 +139,33 @@ KeyColumn ReadPeriods(TCsvDataSet& table, const TField& datum, Options::Period p
         }
         column.ids.push_back(found->second);
     }
+}
+
+const TField& FieldNamed(TCsvDataSet& table, const std::string& name) {
+    const TField* field = table.FindField(name);
+    if (field == nullptr) throw UsageError("unknown field: " + name);
+    return *field;
+}
+
+// The key column of the --by field name (or, for no name, of the period) over every source.
+KeyColumn ReadColumn(std::vector<Source>& sources, const Options& options, std::size_t records,
+                     const std::string* name) {
+    KeyColumn column(records);
+    TextNumbers numbers(column);
+    const bool source = name != nullptr && options.Source && SameName(*name, kSourceField);
+    for (Source& s : sources) {
+        TCsvDataSet& table = *s.Table;
+        if (source) {
+            const std::uint32_t number = numbers.Number(s.Name);
+            column.ids.insert(column.ids.end(),
+                              static_cast<std::size_t>(std::max(table.RecordCount(), 0)), number);
+        } else if (name == nullptr) {
+            ReadPeriods(table, FieldNamed(table, "DATUM"), options.Per, numbers, column);
+        } else {
+            ReadTexts(table, FieldNamed(table, *name), numbers);
+        }
+    }
+    if (name != nullptr && !source) Decode(column);
     return column;
 }
 
@@ -216,25 +241,37 @@ std::vector<Group> Count(const std::vector<KeyColumn>& columns, const std::vecto
 
 }  // namespace
 
-void PrintStats(TCsvDataSet& table, const Options& options, const RecordFilter& filter,
-                std::ostream& out) {
-    std::vector<const TField*> fields;
-    for (const std::string& name : options.By) {
-        const TField* field = table.FindField(name);
-        if (field == nullptr) throw UsageError("unknown field: " + name);
-        fields.push_back(field);
+void PrintStats(std::vector<Source>& sources, const Options& options,
+                const std::vector<RecordFilter>& filters, std::ostream& out) {
+    // Every name is checked before any table is read.
+    for (Source& source : sources) {
+        for (const std::string& name : options.By) {
+            if (!options.Source || !SameName(name, kSourceField)) {
+                FieldNamed(*source.Table, name);
+            }
+        }
     }
     const bool hasPeriod = options.Per != Options::Period::None;
-    const TField* datum = hasPeriod ? table.FindField("DATUM") : nullptr;
-    if (hasPeriod && datum == nullptr) throw UsageError("unknown field: DATUM");
+    if (hasPeriod) FieldNamed(*sources.front().Table, "DATUM");
 
+    std::size_t records = 0;
+    for (Source& source : sources) {
+        records += static_cast<std::size_t>(std::max(source.Table->RecordCount(), 0));
+    }
     std::vector<bool> passes;
-    if (!filter.ChoosesAll()) {
-        for (table.First(); !table.Eof(); table.Next()) passes.push_back(filter.Passes());
+    const bool all = std::all_of(filters.begin(), filters.end(),
+                                 [](const RecordFilter& filter) { return filter.ChoosesAll(); });
+    if (!all) {
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            TCsvDataSet& table = *sources[s].Table;
+            for (table.First(); !table.Eof(); table.Next()) passes.push_back(filters[s].Passes());
+        }
     }
     std::vector<KeyColumn> columns;
-    if (hasPeriod) columns.push_back(ReadPeriods(table, *datum, options.Per));
-    for (const TField* field : fields) columns.push_back(ReadTexts(table, *field));
+    if (hasPeriod) columns.push_back(ReadColumn(sources, options, records, nullptr));
+    for (const std::string& name : options.By) {
+        columns.push_back(ReadColumn(sources, options, records, &name));
+    }
 
     std::vector<Group> groups = Count(columns, passes);
     TGermanCollation collation;

@@ -329,8 +329,9 @@ TEST_F(CsvTableProgram, UsageErrorsAndHelp) {
     EXPECT_TRUE(bare.Err.ends_with("Run \"csvtable --help\" for the conditions and options.\n"));
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
-    for (const char* text : {"--validate-header", "csvtable lines", "csvtable row", "save-as",
-                             "--skip-bad-lines", "prune", "append"}) {
+    for (const char* text :
+         {"--validate-header", "csvtable lines", "csvtable row", "save-as", "--skip-bad-lines",
+          "prune", "append", "--source", "QUELLE", "kalulog.csv in it and in up to 8 levels"}) {
         EXPECT_NE(help.Out.find(text), std::string::npos) << text;
     }
     EXPECT_EQ(help.Err, "");

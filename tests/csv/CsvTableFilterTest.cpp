@@ -148,7 +148,10 @@ TEST_F(CsvTableFilter, RepeatedOptionsAndEmptyPeriodsAreUsageErrors) {
          "DATE must lie in the years 1900 to 3999: 4000-01-01"},
         {{"count", file, "--before", "2006-02-30"},
          "DATE names a day that does not exist: 2006-02-30"},
-        {{"count", file, "other.csv"}, "unexpected argument: other.csv"},
+        // Only the commands that show records read several FILEs.
+        {{"save-as", file, "out.csv", "other.csv"}, "unexpected argument: other.csv"},
+        {{"prune", file, "other.csv", "--before", "2006-03-02"}, "unexpected argument: other.csv"},
+        {{"row", file, "0", "0", "other.csv"}, "unexpected argument: other.csv"},
         {{"count", "--no-header"}, "missing FILE"},
     };
     for (const auto& c : cases) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CsvTableProgram.h"
 
@@ -29,10 +31,46 @@ TEST_F(CsvTableProgram, ANameThatIsNoFileIsToldForWhatItIs) {
     };
     for (const auto& c : cases) {
         const std::string name = folder_.File(c.name);
-        const Outcome outcome = Run({"count", name});
-        EXPECT_EQ(outcome.Status, 1) << c.name;
-        EXPECT_EQ(outcome.Out, "") << c.name;
-        EXPECT_EQ(outcome.Err, "Cannot open file \"" + name + "\". " + c.what + "\n");
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"row", name, "0"}, {"count", name}}) {
+            const Outcome outcome = Run(arguments);
+            EXPECT_EQ(outcome.Status, 1) << c.name;
+            EXPECT_EQ(outcome.Out, "") << c.name;
+            // Where several FILEs may be given, a folder stands for the logs below it.
+            EXPECT_EQ(outcome.Err,
+                      arguments[0] == "count" && fs::is_directory(name)
+                          ? "No kalulog.csv in the folder \"" + name + "\" or below it\n"
+                          : "Cannot open file \"" + name + "\". " + c.what + "\n")
+                << testing::PrintToString(arguments);
+        }
+    }
+}
+
+// A folder that cannot be listed is passed over; the logs beside it are read.
+TEST_F(CsvTableProgram, PassesOverAFolderThatCannotBeListed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root lists every folder";
+    folder_.Write("kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\r\na;;;\r\n");
+    fs::create_directory(folder_.File("zu"));
+    folder_.Write("zu/kalulog.csv", "KALU;DATUM;ANWENDUNG;BENUTZER\r\nb;;;\r\nc;;;\r\n");
+    fs::permissions(folder_.File("zu"), fs::perms::none);
+    const Outcome outcome = Run({"count", folder_.Path().string()});
+    fs::permissions(folder_.File("zu"), fs::perms::owner_all);
+    EXPECT_EQ(outcome.Status, 0) << outcome.Err;
+    EXPECT_EQ(outcome.Out, "1\n");
+}
+
+// A log that cannot be read among several is named, and nothing is printed.
+TEST_F(CsvTableProgram, NamesALogThatCannotBeReadAmongSeveral) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string log = "KALU;DATUM;ANWENDUNG;BENUTZER\r\na;;;\r\n";
+    const std::string readable = folder_.Write("a.csv", log);
+    const std::string closed = folder_.Write("b.csv", log);
+    fs::permissions(closed, fs::perms::none);
+    for (const char* command : {"dump", "count", "lines"}) {
+        const Outcome outcome = Run({command, readable, closed});
+        EXPECT_EQ(outcome.Status, 1) << command;
+        EXPECT_EQ(outcome.Out, "") << command;
+        EXPECT_EQ(outcome.Err, "Cannot open file \"" + closed + "\". Permission denied\n");
     }
 }
 

@@ -43,5 +43,12 @@ TEST_F(FileSystemTest, VanishedWorkingDirectoryIsAnError) {
     fs::current_path(previous);
 }
 
+// A folder may hold kalulog.csv and KALULOG.CSV, two files.
+TEST(FileNames, AreTheSameOnlyWhenEqual) {
+    EXPECT_TRUE(SameFileName("kalulog.csv", "kalulog.csv"));
+    EXPECT_FALSE(SameFileName("kalulog.csv", "KALULOG.CSV"));
+    EXPECT_FALSE(SameFileName("kalulog.csv", "kalulog.csv.bak"));
+}
+
 }  // namespace
 }  // namespace tavisto

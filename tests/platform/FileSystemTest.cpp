@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "FileSystemFixture.h"
 #include "platform/FileSystem.h"
+#include "platform/HostFiles.h"
 #include "platform/Paths.h"
 
 namespace tavisto {
@@ -30,6 +32,37 @@ TEST_F(FileSystemTest, UnusableNamesAreNotThere) {
                                     folder_ + "/missing.csv"}) {
         EXPECT_FALSE(FileExists(name)) << name.size();
         EXPECT_FALSE(DirectoryExists(name)) << name.size();
+    }
+}
+
+TEST_F(FileSystemTest, FindsTheFilesOfANameDownToADepthInTheOrderOfTheirPaths) {
+    const fs::path root = HostPath(folder_);
+    fs::create_directories(root / "a" / "x");
+    fs::create_directories(root / "b");
+    fs::create_directories(root / "c" / "kalulog.csv");
+    for (const fs::path& file : {root / "a" / "x" / "kalulog.csv", root / "b" / "kalulog.csv",
+                                 root / "a" / "kalulog.txt"}) {
+        std::ofstream(file) << "KALU;DATUM\n";
+    }
+    const std::string top = Utf8Name(root / "kalulog.csv");
+    const std::string inB = Utf8Name(root / "b" / "kalulog.csv");
+    const std::string inAx = Utf8Name(root / "a" / "x" / "kalulog.csv");
+    const struct {
+        std::string folder;
+        int depth;
+        std::vector<std::string> found;
+    } cases[] = {
+        {folder_, 0, {top}},
+        {folder_, 1, {inB, top}},
+        {folder_, 2, {inAx, inB, top}},
+        {Utf8Name(root / "a"), 8, {inAx}},
+        {Utf8Name(root / "missing"), 8, {}},
+        {top, 8, {}},
+        {"", 8, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindFilesNamed(c.folder, "kalulog.csv", c.depth), c.found)
+            << c.folder << " " << c.depth;
     }
 }
 

@@ -75,5 +75,12 @@ TEST_F(FileSystemTest, StampsTellSizeAndWritesOfLongAndWideNames) {
     RemoveTree(folder_ + "\\\xC5\x81ukasz");
 }
 
+// Windows finds a file by its name in any case, of umlauts too.
+TEST(FileNames, AreTheSameWithCaseIgnored) {
+    EXPECT_TRUE(SameFileName("kalulog.csv", "KALULOG.CSV"));
+    EXPECT_TRUE(SameFileName("\xC3\xA4rger.csv", "\xC3\x84RGER.csv"));
+    EXPECT_FALSE(SameFileName("kalulog.csv", "kalulog.csv.bak"));
+}
+
 }  // namespace
 }  // namespace tavisto

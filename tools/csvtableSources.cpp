@@ -1,0 +1,78 @@
+#include "tools/csvtableSources.h"
+
+#include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+#include "csv/CsvSourceMerge.h"
+#include "db/DateTimeFields.h"
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+
+namespace tavisto::csvtable {
+namespace {
+
+// Each record's DATUM in milliseconds, as the buffer form has them; kNoDate without a date or
+// without a DATUM field.
+TLargeVector<double> DatesOf(TCsvDataSet& table) {
+    const auto records = static_cast<std::size_t>(std::max(table.RecordCount(), 0));
+    const TField* datum = table.FindField("DATUM");
+    if (datum == nullptr) return TLargeVector<double>(records, TCsvSourceMerge::kNoDate);
+    TLargeVector<double> dates;
+    dates.reserve(records);
+    if (typeid(*datum) == typeid(TDateTimeField) &&
+        table.ReadFieldOfEveryRecord(*datum, [&dates](const char*, const void* value) {
+            double milliseconds = TCsvSourceMerge::kNoDate;
+            if (value != nullptr) std::memcpy(&milliseconds, value, sizeof milliseconds);
+            dates.push_back(milliseconds);
+        })) {
+        return dates;
+    }
+    for (table.First(); !table.Eof(); table.Next()) {
+        const Variant value = datum->Value();
+        dates.push_back(value.IsNull() ? TCsvSourceMerge::kNoDate
+                                       : TimeStampToMSecs(DateTimeToTimeStamp(value.AsDateTime())));
+    }
+    return dates;
+}
+
+}  // namespace
+
+std::vector<std::string> SourceFiles(const Options& options) {
+    std::vector<std::string> given = {options.FileName};
+    given.insert(given.end(), options.FurtherFiles.begin(), options.FurtherFiles.end());
+    std::vector<std::string> files;
+    for (const std::string& name : given) {
+        if (!DirectoryExists(name)) {
+            files.push_back(name);
+            continue;
+        }
+        const std::vector<std::string> found = FindFilesNamed(name, kLogFileName, kLogSearchDepth);
+        if (found.empty()) {
+            throw EInOutError("No " + std::string(kLogFileName) + " in the folder \"" + name +
+                              "\" or below it");
+        }
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    return files;
+}
+
+void VisitInMergedOrder(std::vector<Source>& sources,
+                        const std::function<void(std::size_t)>& visit) {
+    if (sources.size() == 1) {
+        TCsvDataSet& table = *sources.front().Table;
+        for (table.First(); !table.Eof(); table.Next()) visit(0);
+        return;
+    }
+    std::vector<TLargeVector<double>> dates;
+    for (Source& source : sources) dates.push_back(DatesOf(*source.Table));
+    for (Source& source : sources) source.Table->First();
+    TCsvSourceMerge merge(std::move(dates));
+    for (TSourceRow entry; merge.Next(entry);) {
+        const auto index = static_cast<std::size_t>(entry.Source);
+        visit(index);
+        sources[index].Table->Next();
+    }
+}
+
+}  // namespace tavisto::csvtable
