@@ -359,7 +359,8 @@ void TLogFiltering::Export() {
     }
     std::optional<TExportChoice> choice = askExport_(&window_, suggested);
     if (!choice || choice->fileName.isEmpty()) return;
-    choice->fileName = WithCsvSuffix(choice->fileName);
+    const QString chosen = choice->fileName;
+    choice->fileName = WithCsvSuffix(chosen);
     const QString& name = choice->fileName;
     if (SameFile(name, QString::fromStdString(table_.FileName()))) {
         messageDlg_(QStringLiteral("Die Einträge können nicht in das Logfile selbst "
@@ -367,6 +368,7 @@ void TLogFiltering::Export() {
                     TMsgDlgType::mtError, mbOK, 0, 0);
         return;
     }
+    if (!MayWrite(chosen, name, messageDlg_)) return;
     std::vector<int> ordinals;
     ordinals.reserve(static_cast<std::size_t>(model_.rowCount()));
     for (int row = 0; row < model_.rowCount(); ++row) {

@@ -83,6 +83,7 @@ private Q_SLOTS:
     void dateRangeDialogKeepsWrongInput();
     void deletingWithFilterNamesAllEntries();
     void exportWritesShownEntriesInShownOrder();
+    void exportAsksBeforeReplacingTheNameWithCsvAdded();
 };
 
 void TestLogWindowFilter::labelsNameConditions_data() {
@@ -602,6 +603,44 @@ void TestLogWindowFilter::exportWritesShownEntriesInShownOrder() {
     window.Filtering().Export();
     QCOMPARE(suggested.back().format, TExportFormat::Utf8);
     QCOMPARE(suggested.back().fileName, target + QStringLiteral(".csv"));
+}
+
+// The save dialog asked about the name as typed, not about the one with ".csv" added: that one
+// is asked about before it is replaced, and nothing is written unless the answer is Ja.
+void TestLogWindowFilter::exportAsksBeforeReplacingTheNameWithCsvAdded() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QString target = fixture.SettingsFolder() + QStringLiteral("auszug");
+    window.Filtering().SetExportAsker([&](QWidget*, const TLogFiltering::TExportChoice&) {
+        return std::optional(TLogFiltering::TExportChoice{target, TExportFormat::AsInLog});
+    });
+    const QString written = target + QStringLiteral(".csv");
+    const auto contents = [&] {
+        QFile file(written);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile earlier(written);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("früher");
+    }
+    fixture.answers = {mrNo};
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("„auszug.csv“ ist bereits vorhanden. Ersetzen?"));
+    QCOMPARE(fixture.dialogs[0].buttons, mbYes | mbNo);
+    QCOMPARE(fixture.dialogs[0].defaultButton, mbNo);
+    QCOMPARE(contents(), QByteArray("früher"));
+    fixture.answers = {mrYes};
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
+    QVERIFY(contents().startsWith("KALU;DATUM;ANWENDUNG;BENUTZER\r\n"));
+    // Typed with its extension, the name was the save dialog's to ask about.
+    target = written;
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
 }
 
 QTEST_MAIN(TestLogWindowFilter)
