@@ -56,6 +56,8 @@ QString InLogForm(const QString& text) {
 TDateRangeDialog::TDateRangeDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Zeitraum"));
     auto* form = new QFormLayout(this);
+    // The dialog takes the height the reason's wrapped lines need; a label asks for one line only.
+    form->setSizeConstraint(QLayout::SetFixedSize);
     const QString pattern = QStringLiteral("tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm");
     const int width = fontMetrics().horizontalAdvance(pattern) + 16;
     const auto addField = [&](QLineEdit& field, const QString& name, const QString& label) {

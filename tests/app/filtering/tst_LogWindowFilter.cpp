@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
 #include <QtTest>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void datesAreTakenInGermanAndLogForm_data();
     void datesAreTakenInGermanAndLogForm();
     void dateRangeDialogKeepsWrongInput();
+    void dateRangeDialogShowsTheWholeReason();
     void deletingWithFilterNamesAllEntries();
     void exportWritesShownEntriesInShownOrder();
     void exportAsksBeforeReplacingTheNameWithCsvAdded();
@@ -527,6 +529,31 @@ void TestLogWindowFilter::dateRangeDialogKeepsWrongInput() {
     QCOMPARE(dialog.toField.text(), QStringLiteral("31.03.2024"));
     dialog.accept();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+// The reason gets the room its lines need, between the fields and the buttons, even when it
+// takes several lines.
+void TestLogWindowFilter::dateRangeDialogShowsTheWholeReason() {
+    TDateRangeDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* error = dialog.findChild<QLabel*>("errorText");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(error != nullptr && buttons != nullptr);
+    for (const QString& typed : {QStringLiteral("32.03.2024"),
+                                 QStringLiteral("32.03.2024 ") + QString(60, QLatin1Char('x'))}) {
+        dialog.toField.setText(typed);
+        dialog.accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->height() >= error->heightForWidth(error->width()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(error->height())
+                                .arg(error->heightForWidth(error->width()))));
+        QVERIFY(error->geometry().top() > dialog.toField.geometry().bottom());
+        QVERIFY(error->geometry().bottom() < buttons->geometry().top());
+        QVERIFY(dialog.rect().contains(error->geometry()));
+    }
 }
 
 void TestLogWindowFilter::deletingWithFilterNamesAllEntries() {
