@@ -22,9 +22,6 @@ namespace {
 
 using TKind = TFilterCondition::TKind;
 
-constexpr double kDayMSecs = 86'400'000;
-constexpr double kSecondMSecs = 1000;
-
 std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                const QString& text) {
     QInputDialog dialog(parent);
@@ -330,19 +327,15 @@ void TLogFiltering::AskDateRange() {
         }
     }
     if (!to.isEmpty()) {
-        bool dayAlone = false;
-        const std::optional<double> end = ParseLogDate(to, &dayAlone);
-        if (!end) {
+        condition.before = RangeEnd(to);
+        if (!condition.before) {
             messageDlg_(NoDateText(to), TMsgDlgType::mtError, mbOK, 0, 0);
             return;
         }
-        // "Bis" includes its day, or its second.
-        condition.before = *end + (dayAlone ? kDayMSecs : kSecondMSecs);
     }
     if (!condition.from && !condition.before) return;
     if (condition.from && condition.before && *condition.before <= *condition.from) {
-        messageDlg_(QStringLiteral("Der Zeitraum endet vor seinem Beginn."), TMsgDlgType::mtError,
-                    mbOK, 0, 0);
+        messageDlg_(ReversedRangeText(), TMsgDlgType::mtError, mbOK, 0, 0);
         return;
     }
     lastFrom_ = from;

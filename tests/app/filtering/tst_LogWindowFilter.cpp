@@ -83,6 +83,7 @@ private Q_SLOTS:
     void datesAreTakenInGermanAndLogForm();
     void dateRangeDialogKeepsWrongInput();
     void dateRangeDialogShowsTheWholeReason();
+    void dateRangeDialogKeepsAReversedRange();
     void deletingWithFilterNamesAllEntries();
     void exportWritesShownEntriesInShownOrder();
     void exportAsksBeforeReplacingTheNameWithCsvAdded();
@@ -554,6 +555,37 @@ void TestLogWindowFilter::dateRangeDialogShowsTheWholeReason() {
         QVERIFY(error->geometry().bottom() < buttons->geometry().top());
         QVERIFY(dialog.rect().contains(error->geometry()));
     }
+}
+
+// "Bis" before "Von" is refused as a wrong date is: the dialog stays open with both texts, "Bis"
+// marked and the reason shown. "Bis" takes in its whole day.
+void TestLogWindowFilter::dateRangeDialogKeepsAReversedRange() {
+    TDateRangeDialog dialog;
+    dialog.fromField.setText(QStringLiteral("03.02.2006 10:00"));
+    dialog.toField.setText(QStringLiteral("02.02.2006"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.fromField.text(), QStringLiteral("03.02.2006 10:00"));
+    QCOMPARE(dialog.toField.text(), QStringLiteral("02.02.2006"));
+    QCOMPARE(dialog.ErrorText(), QStringLiteral("Der Zeitraum endet vor seinem Beginn."));
+    QVERIFY(!dialog.toField.styleSheet().isEmpty());
+    QVERIFY(dialog.fromField.styleSheet().isEmpty());
+    QCOMPARE(dialog.focusWidget(), &dialog.toField);
+    // Mended at either end, the mark goes.
+    QTest::keyClick(&dialog.fromField, Qt::Key_Backspace);
+    QVERIFY(dialog.toField.styleSheet().isEmpty());
+    QVERIFY(!dialog.findChild<QLabel*>("errorText")->isVisible());
+    dialog.fromField.setText(QStringLiteral("03.02.2006 10:00"));
+    dialog.accept();
+    QVERIFY(!dialog.toField.styleSheet().isEmpty());
+    QTest::keyClick(&dialog.toField, Qt::Key_Backspace);
+    QVERIFY(dialog.toField.styleSheet().isEmpty());
+    dialog.toField.setText(QStringLiteral("2006-02-03"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestLogWindowFilter::deletingWithFilterNamesAllEntries() {
