@@ -58,7 +58,7 @@ TDateRangeDialog::TDateRangeDialog(QWidget* parent) : QDialog(parent) {
     auto* form = new QFormLayout(this);
     // The dialog takes the height the reason's wrapped lines need; a label asks for one line only.
     form->setSizeConstraint(QLayout::SetFixedSize);
-    const QString pattern = QStringLiteral("tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm");
+    const QString pattern = DateFormsText();
     const int width = fontMetrics().horizontalAdvance(pattern) + 16;
     const auto addField = [&](QLineEdit& field, const QString& name, const QString& label) {
         field.setPlaceholderText(pattern);
@@ -176,6 +176,10 @@ std::optional<double> RangeEnd(const QString& text) {
 
 QString ReversedRangeText() {
     return QStringLiteral("Der Zeitraum endet vor seinem Beginn.");
+}
+
+QString DateFormsText() {
+    return QStringLiteral("tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm");
 }
 
 QString NoDateText(const QString& text) {

@@ -50,6 +50,10 @@ std::optional<std::pair<QString, QString>> AskDateRange(QWidget* parent, const Q
 // whether the text named a day without a time.
 std::optional<double> ParseLogDate(const QString& text, bool* dayAlone = nullptr);
 
+// The forms ParseLogDate takes, as a hint to the user: "tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit
+// hh:mm".
+QString DateFormsText();
+
 // "„text“ ist kein Datum …": why text was refused as a date.
 QString NoDateText(const QString& text);
 

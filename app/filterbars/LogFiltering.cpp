@@ -291,21 +291,24 @@ QString TLogFiltering::CurrentDateText() const {
 }
 
 void TLogFiltering::GoToDate() {
-    const std::optional<QString> text =
-        askText_(&window_, QStringLiteral("Gehe zu Datum"),
-                 QStringLiteral("Datum (yyyy-mm-dd oder yyyy-mm-dd hh:nn:ss):"), CurrentDateText());
-    if (!text) return;
-    const std::optional<double> msecs = ParseLogDate(*text);
-    if (!msecs) {
-        messageDlg_(NoDateText(text->trimmed()), TMsgDlgType::mtError, mbOK, 0, 0);
-        return;
+    const QString label = QStringLiteral("Datum (%1):").arg(DateFormsText());
+    QString typed = CurrentDateText();
+    std::optional<double> msecs;
+    for (;;) {
+        const std::optional<QString> text =
+            askText_(&window_, QStringLiteral("Gehe zu Datum"), label, typed);
+        if (!text) return;
+        typed = text->trimmed();
+        msecs = ParseLogDate(typed);
+        if (msecs) break;
+        // Told why, the user mends what was typed.
+        messageDlg_(NoDateText(typed), TMsgDlgType::mtError, mbOK, 0, 0);
     }
     const TWaitCursor waitCursor(scanPace_, model_.RecordCount());
     const int row = model_.FirstRowFrom(*msecs);
     if (row < 0) {
-        messageDlg_(
-            QStringLiteral("Kein angezeigter Eintrag ist vom %1 oder später.").arg(text->trimmed()),
-            TMsgDlgType::mtInformation, mbOK, 0, 0);
+        messageDlg_(QStringLiteral("Kein angezeigter Eintrag ist vom %1 oder später.").arg(typed),
+                    TMsgDlgType::mtInformation, mbOK, 0, 0);
         return;
     }
     grid_.GoToRow(row);

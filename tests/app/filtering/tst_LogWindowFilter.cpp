@@ -78,6 +78,7 @@ private Q_SLOTS:
     void findGoesThroughMatchesInShownOrder();
     void escapeClosesFindFieldThenWindow();
     void goToDateFindsFirstEntryAtOrAfter();
+    void goToDateAsksAgainWithWrongInput();
     void dateRangeIncludesItsLastDay();
     void datesAreTakenInGermanAndLogForm_data();
     void datesAreTakenInGermanAndLogForm();
@@ -426,7 +427,6 @@ void TestLogWindowFilter::goToDateFindsFirstEntryAtOrAfter() {
              QStringLiteral("Kalu 8"));
     answers << QStringLiteral("2006-02-31") << QStringLiteral("2007-01-01");
     window.Filtering().GoToDate();
-    window.Filtering().GoToDate();
     QCOMPARE(fixture.dialogs.size(), std::size_t{2});
     QCOMPARE(fixture.dialogs[0].text,
              QStringLiteral("„2006-02-31“ ist kein Datum wie 02.03.2024, 2024-03-02 oder "
@@ -434,6 +434,41 @@ void TestLogWindowFilter::goToDateFindsFirstEntryAtOrAfter() {
     QCOMPARE(fixture.dialogs[1].type, TMsgDlgType::mtInformation);
     QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
              QStringLiteral("Kalu 8"));
+}
+
+// The prompt names the forms the Zeitraum dialog takes, the German first; a wrong date is told
+// and asked for again with what was typed, until it is a date or the prompt is cancelled.
+void TestLogWindowFilter::goToDateAsksAgainWithWrongInput() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QStringList labels;
+    QStringList offered;
+    QList<std::optional<QString>> answers;
+    window.Filtering().SetTextAsker(
+        [&](QWidget*, const QString&, const QString& label, const QString& text) {
+            labels << label;
+            offered << text;
+            return answers.takeFirst();
+        });
+    answers << QStringLiteral("31.2.2006 10:05") << QStringLiteral("02.02.2006 10:04");
+    window.Filtering().GoToDate();
+    QCOMPARE(labels.first(),
+             QStringLiteral("Datum (tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm):"));
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("„31.2.2006 10:05“ ist kein Datum wie 02.03.2024, 2024-03-02 oder "
+                            "02.03.2024 10:15."));
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(offered[1], QStringLiteral("31.2.2006 10:05"));
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 4"));
+    answers << QStringLiteral("32.02.2006") << std::nullopt;
+    window.Filtering().GoToDate();
+    QCOMPARE(offered.last(), QStringLiteral("32.02.2006"));
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 4"));
 }
 
 void TestLogWindowFilter::dateRangeIncludesItsLastDay() {
