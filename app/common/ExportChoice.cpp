@@ -25,4 +25,12 @@ QString WithCsvSuffix(const QString& fileName) {
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".csv") : fileName;
 }
 
+bool MayWrite(const QString& chosen, const QString& fileName,
+              const TMessageDlgFunction& messageDlg) {
+    if (fileName == chosen || !QFileInfo::exists(fileName)) return true;
+    return messageDlg(QStringLiteral("„%1“ ist bereits vorhanden. Ersetzen?")
+                          .arg(QFileInfo(fileName).fileName()),
+                      TMsgDlgType::mtWarning, mbYes | mbNo, 0, mbNo) == mrYes;
+}
+
 }  // namespace tavisto

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/common/MessageDialog.h"
+
 class QWidget;
 
 namespace tavisto {
@@ -30,5 +32,11 @@ std::optional<TExportChoice> AskExport(QWidget* parent, const TExportChoice& sug
 
 // A name without an extension is a CSV file's: it gets ".csv".
 QString WithCsvSuffix(const QString& fileName);
+
+// Whether fileName, the name chosen in a save dialog with its extension added, may be written.
+// The dialog asked about replacing the name as chosen only: when the extension was added and
+// that file exists, the user is asked through messageDlg, with Nein as default.
+bool MayWrite(const QString& chosen, const QString& fileName,
+              const TMessageDlgFunction& messageDlg);
 
 }  // namespace tavisto

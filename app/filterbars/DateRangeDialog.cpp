@@ -56,14 +56,19 @@ QString InLogForm(const QString& text) {
 TDateRangeDialog::TDateRangeDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Zeitraum"));
     auto* form = new QFormLayout(this);
-    const QString pattern = QStringLiteral("tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm");
+    // The dialog takes the height the reason's wrapped lines need; a label asks for one line only.
+    form->setSizeConstraint(QLayout::SetFixedSize);
+    const QString pattern = DateFormsText();
     const int width = fontMetrics().horizontalAdvance(pattern) + 16;
     const auto addField = [&](QLineEdit& field, const QString& name, const QString& label) {
         field.setPlaceholderText(pattern);
         field.setMinimumWidth(width);
         field.setObjectName(name);
         field.setAccessibleName(QString(label).remove(QLatin1Char('&')).chopped(1));
-        connect(&field, &QLineEdit::textEdited, this, [this, &field] { MarkField(field, false); });
+        // A range that ends before it begins is mended at either end.
+        connect(&field, &QLineEdit::textEdited, this, [this, &field] {
+            MarkField(error_.text() == ReversedRangeText() ? toField : field, false);
+        });
         auto* row = new QHBoxLayout;
         row->addWidget(&field, 1);
         row->addWidget(CalendarButton(field));
@@ -120,15 +125,25 @@ void TDateRangeDialog::MarkField(QLineEdit& field, bool wrong) {
     if (!wrong) error_.hide();
 }
 
+void TDateRangeDialog::Refuse(QLineEdit& field, const QString& reason) {
+    MarkField(field, true);
+    error_.setText(reason);
+    error_.show();
+    field.setFocus();
+    field.selectAll();
+}
+
 void TDateRangeDialog::accept() {
     for (QLineEdit* field : {&fromField, &toField}) {
         const QString text = field->text().trimmed();
         if (text.isEmpty() || ParseLogDate(text)) continue;
-        MarkField(*field, true);
-        error_.setText(NoDateText(text));
-        error_.show();
-        field->setFocus();
-        field->selectAll();
+        Refuse(*field, NoDateText(text));
+        return;
+    }
+    const std::optional<double> from = ParseLogDate(fromField.text());
+    const std::optional<double> end = RangeEnd(toField.text());
+    if (from && end && *end <= *from) {
+        Refuse(toField, ReversedRangeText());
         return;
     }
     error_.clear();
@@ -150,6 +165,21 @@ std::optional<double> ParseLogDate(const QString& text, bool* dayAlone) {
     if (!HasDateForm(bytes)) return std::nullopt;
     if (dayAlone != nullptr) *dayAlone = bytes.size() == kCsvDateFormat.size();
     return ParseDateTimeMSecs(bytes);
+}
+
+std::optional<double> RangeEnd(const QString& text) {
+    bool dayAlone = false;
+    const std::optional<double> end = ParseLogDate(text, &dayAlone);
+    if (!end) return std::nullopt;
+    return *end + (dayAlone ? kDayMSecs : kSecondMSecs);
+}
+
+QString ReversedRangeText() {
+    return QStringLiteral("Der Zeitraum endet vor seinem Beginn.");
+}
+
+QString DateFormsText() {
+    return QStringLiteral("tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm");
 }
 
 QString NoDateText(const QString& text) {

@@ -14,7 +14,7 @@ namespace tavisto {
 
 // "Zeitraum…": two dates, from and up to (both may be a day alone), typed in German or in the
 // log's own form, or chosen from a calendar. OK keeps the dialog open while a field holds no
-// date: the field is marked and the reason shown below the fields.
+// date, or "Bis" ends before "Von": the field is marked and the reason shown below the fields.
 class TDateRangeDialog : public QDialog {
     Q_OBJECT
 
@@ -31,6 +31,7 @@ public:
 private:
     QWidget* CalendarButton(QLineEdit& field);
     void MarkField(QLineEdit& field, bool wrong);
+    void Refuse(QLineEdit& field, const QString& reason);
 
     QLabel error_;
 };
@@ -49,7 +50,22 @@ std::optional<std::pair<QString, QString>> AskDateRange(QWidget* parent, const Q
 // whether the text named a day without a time.
 std::optional<double> ParseLogDate(const QString& text, bool* dayAlone = nullptr);
 
+// The forms ParseLogDate takes, as a hint to the user: "tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit
+// hh:mm".
+QString DateFormsText();
+
 // "„text“ ist kein Datum …": why text was refused as a date.
 QString NoDateText(const QString& text);
+
+inline constexpr double kDayMSecs = 86'400'000;
+inline constexpr double kSecondMSecs = 1000;
+
+// The moment a range up to text ends before, as ParseLogDate counts: "Bis" includes its day, or
+// its second. None when text is no date.
+std::optional<double> RangeEnd(const QString& text);
+
+// "Der Zeitraum endet vor seinem Beginn.": why a range was refused whose end is not after its
+// start.
+QString ReversedRangeText();
 
 }  // namespace tavisto

@@ -22,9 +22,6 @@ namespace {
 
 using TKind = TFilterCondition::TKind;
 
-constexpr double kDayMSecs = 86'400'000;
-constexpr double kSecondMSecs = 1000;
-
 std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                const QString& text) {
     QInputDialog dialog(parent);
@@ -294,21 +291,24 @@ QString TLogFiltering::CurrentDateText() const {
 }
 
 void TLogFiltering::GoToDate() {
-    const std::optional<QString> text =
-        askText_(&window_, QStringLiteral("Gehe zu Datum"),
-                 QStringLiteral("Datum (yyyy-mm-dd oder yyyy-mm-dd hh:nn:ss):"), CurrentDateText());
-    if (!text) return;
-    const std::optional<double> msecs = ParseLogDate(*text);
-    if (!msecs) {
-        messageDlg_(NoDateText(text->trimmed()), TMsgDlgType::mtError, mbOK, 0, 0);
-        return;
+    const QString label = QStringLiteral("Datum (%1):").arg(DateFormsText());
+    QString typed = CurrentDateText();
+    std::optional<double> msecs;
+    for (;;) {
+        const std::optional<QString> text =
+            askText_(&window_, QStringLiteral("Gehe zu Datum"), label, typed);
+        if (!text) return;
+        typed = text->trimmed();
+        msecs = ParseLogDate(typed);
+        if (msecs) break;
+        // Told why, the user mends what was typed.
+        messageDlg_(NoDateText(typed), TMsgDlgType::mtError, mbOK, 0, 0);
     }
     const TWaitCursor waitCursor(scanPace_, model_.RecordCount());
     const int row = model_.FirstRowFrom(*msecs);
     if (row < 0) {
-        messageDlg_(
-            QStringLiteral("Kein angezeigter Eintrag ist vom %1 oder später.").arg(text->trimmed()),
-            TMsgDlgType::mtInformation, mbOK, 0, 0);
+        messageDlg_(QStringLiteral("Kein angezeigter Eintrag ist vom %1 oder später.").arg(typed),
+                    TMsgDlgType::mtInformation, mbOK, 0, 0);
         return;
     }
     grid_.GoToRow(row);
@@ -330,19 +330,15 @@ void TLogFiltering::AskDateRange() {
         }
     }
     if (!to.isEmpty()) {
-        bool dayAlone = false;
-        const std::optional<double> end = ParseLogDate(to, &dayAlone);
-        if (!end) {
+        condition.before = RangeEnd(to);
+        if (!condition.before) {
             messageDlg_(NoDateText(to), TMsgDlgType::mtError, mbOK, 0, 0);
             return;
         }
-        // "Bis" includes its day, or its second.
-        condition.before = *end + (dayAlone ? kDayMSecs : kSecondMSecs);
     }
     if (!condition.from && !condition.before) return;
     if (condition.from && condition.before && *condition.before <= *condition.from) {
-        messageDlg_(QStringLiteral("Der Zeitraum endet vor seinem Beginn."), TMsgDlgType::mtError,
-                    mbOK, 0, 0);
+        messageDlg_(ReversedRangeText(), TMsgDlgType::mtError, mbOK, 0, 0);
         return;
     }
     lastFrom_ = from;
@@ -359,7 +355,8 @@ void TLogFiltering::Export() {
     }
     std::optional<TExportChoice> choice = askExport_(&window_, suggested);
     if (!choice || choice->fileName.isEmpty()) return;
-    choice->fileName = WithCsvSuffix(choice->fileName);
+    const QString chosen = choice->fileName;
+    choice->fileName = WithCsvSuffix(chosen);
     const QString& name = choice->fileName;
     if (SameFile(name, QString::fromStdString(table_.FileName()))) {
         messageDlg_(QStringLiteral("Die Einträge können nicht in das Logfile selbst "
@@ -367,6 +364,7 @@ void TLogFiltering::Export() {
                     TMsgDlgType::mtError, mbOK, 0, 0);
         return;
     }
+    if (!MayWrite(chosen, name, messageDlg_)) return;
     std::vector<int> ordinals;
     ordinals.reserve(static_cast<std::size_t>(model_.rowCount()));
     for (int row = 0; row < model_.rowCount(); ++row) {

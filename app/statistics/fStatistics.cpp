@@ -65,6 +65,12 @@ QString SelectedCellsText(const QTableView& view) {
 
 }  // namespace
 
+QString AskChartFile(QWidget* parent) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Diagramm speichern"),
+                                        QStringLiteral("Auswertung.png"),
+                                        QStringLiteral("PNG-Bild (*.png)"));
+}
+
 QString WithImageSuffix(const QString& fileName) {
     return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".png") : fileName;
 }
@@ -245,11 +251,10 @@ bool TformStatistics::SaveChart(const QString& fileName) {
 }
 
 void TformStatistics::AskAndSaveChart() {
-    QString fileName = QFileDialog::getSaveFileName(this, QStringLiteral("Diagramm speichern"),
-                                                    QStringLiteral("Auswertung.png"),
-                                                    QStringLiteral("PNG-Bild (*.png)"));
-    if (fileName.isEmpty()) return;
-    fileName = WithImageSuffix(fileName);
+    const QString chosen = askChartFile_(this);
+    if (chosen.isEmpty()) return;
+    const QString fileName = WithImageSuffix(chosen);
+    if (!MayWrite(chosen, fileName, messageDlg_)) return;
     if (!SaveChart(fileName)) {
         messageDlg_(
             QStringLiteral("Das Diagramm konnte nicht als „%1“ gespeichert werden.").arg(fileName),
@@ -266,7 +271,9 @@ void TformStatistics::AskAndExportTable() {
     }
     std::optional<TExportChoice> choice = askExport_(this, suggested);
     if (!choice || choice->fileName.isEmpty()) return;
-    choice->fileName = WithCsvSuffix(choice->fileName);
+    const QString chosen = choice->fileName;
+    choice->fileName = WithCsvSuffix(chosen);
+    if (!MayWrite(chosen, choice->fileName, messageDlg_)) return;
     try {
         ExportCells(tableModel_.Cells(), choice->fileName.toStdString(), choice->format);
         lastExport_ = *choice;

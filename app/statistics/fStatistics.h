@@ -37,6 +37,9 @@ struct TUsageSelection {
 // A chart saved under a name without an extension is a PNG file: the name gets ".png".
 QString WithImageSuffix(const QString& fileName);
 
+// The save dialog "Diagramm speichern" for a PNG image; empty when cancelled.
+QString AskChartFile(QWidget* parent);
+
 // "Auswertung": the log window's shown entries counted by Benutzer × Anwendung, as a bar chart
 // per month or day stacked by Anwendung, and as Benutzer and Anwendung ranked by count. It
 // stays open beside the log window and counts again when the log or the shown entries change.
@@ -67,7 +70,12 @@ public:
     void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
     // Replaces the save dialog of "Tabelle exportieren…", for tests.
     void SetExportAsker(TExportAsker asker) { askExport_ = std::move(asker); }
+    // Replaces the save dialog of "Diagramm speichern…", for tests.
+    void SetChartFileAsker(std::function<QString(QWidget* parent)> asker) {
+        askChartFile_ = std::move(asker);
+    }
     QPushButton& ExportTableButton() { return btnExportTable_; }
+    QPushButton& SaveChartButton() { return btnSaveChart_; }
 
 Q_SIGNALS:
     void selectionRequested(const TUsageSelection& selection);
@@ -111,6 +119,7 @@ private:
     QTimer recountTimer_;
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TExportAsker askExport_ = AskExport;
+    std::function<QString(QWidget*)> askChartFile_ = AskChartFile;
     TExportChoice lastExport_;
     // Milliseconds per record of reading and counting, learnt from each count.
     TWorkPace countPace_{2e-4};

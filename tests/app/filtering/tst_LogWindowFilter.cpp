@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QMenu>
 #include <QtTest>
@@ -77,12 +78,16 @@ private Q_SLOTS:
     void findGoesThroughMatchesInShownOrder();
     void escapeClosesFindFieldThenWindow();
     void goToDateFindsFirstEntryAtOrAfter();
+    void goToDateAsksAgainWithWrongInput();
     void dateRangeIncludesItsLastDay();
     void datesAreTakenInGermanAndLogForm_data();
     void datesAreTakenInGermanAndLogForm();
     void dateRangeDialogKeepsWrongInput();
+    void dateRangeDialogShowsTheWholeReason();
+    void dateRangeDialogKeepsAReversedRange();
     void deletingWithFilterNamesAllEntries();
     void exportWritesShownEntriesInShownOrder();
+    void exportAsksBeforeReplacingTheNameWithCsvAdded();
 };
 
 void TestLogWindowFilter::labelsNameConditions_data() {
@@ -422,7 +427,6 @@ void TestLogWindowFilter::goToDateFindsFirstEntryAtOrAfter() {
              QStringLiteral("Kalu 8"));
     answers << QStringLiteral("2006-02-31") << QStringLiteral("2007-01-01");
     window.Filtering().GoToDate();
-    window.Filtering().GoToDate();
     QCOMPARE(fixture.dialogs.size(), std::size_t{2});
     QCOMPARE(fixture.dialogs[0].text,
              QStringLiteral("„2006-02-31“ ist kein Datum wie 02.03.2024, 2024-03-02 oder "
@@ -430,6 +434,41 @@ void TestLogWindowFilter::goToDateFindsFirstEntryAtOrAfter() {
     QCOMPARE(fixture.dialogs[1].type, TMsgDlgType::mtInformation);
     QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
              QStringLiteral("Kalu 8"));
+}
+
+// The prompt names the forms the Zeitraum dialog takes, the German first; a wrong date is told
+// and asked for again with what was typed, until it is a date or the prompt is cancelled.
+void TestLogWindowFilter::goToDateAsksAgainWithWrongInput() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QStringList labels;
+    QStringList offered;
+    QList<std::optional<QString>> answers;
+    window.Filtering().SetTextAsker(
+        [&](QWidget*, const QString&, const QString& label, const QString& text) {
+            labels << label;
+            offered << text;
+            return answers.takeFirst();
+        });
+    answers << QStringLiteral("31.2.2006 10:05") << QStringLiteral("02.02.2006 10:04");
+    window.Filtering().GoToDate();
+    QCOMPARE(labels.first(),
+             QStringLiteral("Datum (tt.mm.jjjj oder jjjj-mm-tt, mit Uhrzeit hh:mm):"));
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("„31.2.2006 10:05“ ist kein Datum wie 02.03.2024, 2024-03-02 oder "
+                            "02.03.2024 10:15."));
+    QCOMPARE(offered.size(), 2);
+    QCOMPARE(offered[1], QStringLiteral("31.2.2006 10:05"));
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 4"));
+    answers << QStringLiteral("32.02.2006") << std::nullopt;
+    window.Filtering().GoToDate();
+    QCOMPARE(offered.last(), QStringLiteral("32.02.2006"));
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
+    QCOMPARE(tavisto::test::CellText(window, window.gridLog.CurrentRow(), kKalu),
+             QStringLiteral("Kalu 4"));
 }
 
 void TestLogWindowFilter::dateRangeIncludesItsLastDay() {
@@ -528,6 +567,62 @@ void TestLogWindowFilter::dateRangeDialogKeepsWrongInput() {
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
+// The reason gets the room its lines need, between the fields and the buttons, even when it
+// takes several lines.
+void TestLogWindowFilter::dateRangeDialogShowsTheWholeReason() {
+    TDateRangeDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* error = dialog.findChild<QLabel*>("errorText");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    QVERIFY(error != nullptr && buttons != nullptr);
+    for (const QString& typed : {QStringLiteral("32.03.2024"),
+                                 QStringLiteral("32.03.2024 ") + QString(60, QLatin1Char('x'))}) {
+        dialog.toField.setText(typed);
+        dialog.accept();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->height() >= error->heightForWidth(error->width()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(error->height())
+                                .arg(error->heightForWidth(error->width()))));
+        QVERIFY(error->geometry().top() > dialog.toField.geometry().bottom());
+        QVERIFY(error->geometry().bottom() < buttons->geometry().top());
+        QVERIFY(dialog.rect().contains(error->geometry()));
+    }
+}
+
+// "Bis" before "Von" is refused as a wrong date is: the dialog stays open with both texts, "Bis"
+// marked and the reason shown. "Bis" takes in its whole day.
+void TestLogWindowFilter::dateRangeDialogKeepsAReversedRange() {
+    TDateRangeDialog dialog;
+    dialog.fromField.setText(QStringLiteral("03.02.2006 10:00"));
+    dialog.toField.setText(QStringLiteral("02.02.2006"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.accept();
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.fromField.text(), QStringLiteral("03.02.2006 10:00"));
+    QCOMPARE(dialog.toField.text(), QStringLiteral("02.02.2006"));
+    QCOMPARE(dialog.ErrorText(), QStringLiteral("Der Zeitraum endet vor seinem Beginn."));
+    QVERIFY(!dialog.toField.styleSheet().isEmpty());
+    QVERIFY(dialog.fromField.styleSheet().isEmpty());
+    QCOMPARE(dialog.focusWidget(), &dialog.toField);
+    // Mended at either end, the mark goes.
+    QTest::keyClick(&dialog.fromField, Qt::Key_Backspace);
+    QVERIFY(dialog.toField.styleSheet().isEmpty());
+    QVERIFY(!dialog.findChild<QLabel*>("errorText")->isVisible());
+    dialog.fromField.setText(QStringLiteral("03.02.2006 10:00"));
+    dialog.accept();
+    QVERIFY(!dialog.toField.styleSheet().isEmpty());
+    QTest::keyClick(&dialog.toField, Qt::Key_Backspace);
+    QVERIFY(dialog.toField.styleSheet().isEmpty());
+    dialog.toField.setText(QStringLiteral("2006-02-03"));
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
 void TestLogWindowFilter::deletingWithFilterNamesAllEntries() {
     LogWindowFixture fixture;
     fixture.WriteLog(NineEntries());
@@ -602,6 +697,44 @@ void TestLogWindowFilter::exportWritesShownEntriesInShownOrder() {
     window.Filtering().Export();
     QCOMPARE(suggested.back().format, TExportFormat::Utf8);
     QCOMPARE(suggested.back().fileName, target + QStringLiteral(".csv"));
+}
+
+// The save dialog asked about the name as typed, not about the one with ".csv" added: that one
+// is asked about before it is replaced, and nothing is written unless the answer is Ja.
+void TestLogWindowFilter::exportAsksBeforeReplacingTheNameWithCsvAdded() {
+    LogWindowFixture fixture;
+    fixture.WriteLog(NineEntries());
+    TformLogfile& window = fixture.Shown();
+    QString target = fixture.SettingsFolder() + QStringLiteral("auszug");
+    window.Filtering().SetExportAsker([&](QWidget*, const TLogFiltering::TExportChoice&) {
+        return std::optional(TLogFiltering::TExportChoice{target, TExportFormat::AsInLog});
+    });
+    const QString written = target + QStringLiteral(".csv");
+    const auto contents = [&] {
+        QFile file(written);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile earlier(written);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("früher");
+    }
+    fixture.answers = {mrNo};
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             QStringLiteral("„auszug.csv“ ist bereits vorhanden. Ersetzen?"));
+    QCOMPARE(fixture.dialogs[0].buttons, mbYes | mbNo);
+    QCOMPARE(fixture.dialogs[0].defaultButton, mbNo);
+    QCOMPARE(contents(), QByteArray("früher"));
+    fixture.answers = {mrYes};
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
+    QVERIFY(contents().startsWith("KALU;DATUM;ANWENDUNG;BENUTZER\r\n"));
+    // Typed with its extension, the name was the save dialog's to ask about.
+    target = written;
+    window.Filtering().Export();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{2});
 }
 
 QTEST_MAIN(TestLogWindowFilter)

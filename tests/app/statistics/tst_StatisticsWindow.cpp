@@ -358,15 +358,62 @@ private Q_SLOTS:
 
         // A folder that is not there is told, and nothing is written.
         std::vector<QString> messages;
-        fixture.window->SetMessageDlg([&](const QString& text, TMsgDlgType, TMsgDlgButtons, int,
-                                          TMsgDlgButtons) {
-            messages.push_back(text);
-            return mrOk;
-        });
+        fixture.window->SetMessageDlg(
+            [&](const QString& text, TMsgDlgType, TMsgDlgButtons, int, TMsgDlgButtons) {
+                messages.push_back(text);
+                return mrOk;
+            });
         target = folder.filePath(QStringLiteral("fehlt/auswertung.csv"));
         fixture.window->ExportTableButton().click();
         QCOMPARE(messages.size(), std::size_t{1});
         QVERIFY(!QFile::exists(target));
+    }
+
+    // The save dialogs asked about the names as typed, not about those with ".csv" or ".png"
+    // added: those are asked about before they are replaced, and nothing is written unless the
+    // answer is Ja.
+    void asksBeforeReplacingANameWithItsExtensionAdded() {
+        StatisticsFixture fixture(SmallLog());
+        fixture.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+        QTemporaryDir folder;
+        const QString table = folder.filePath(QStringLiteral("auswertung"));
+        const QString chart = folder.filePath(QStringLiteral("diagramm"));
+        fixture.window->SetExportAsker([&](QWidget*, const TExportChoice&) {
+            return std::optional(TExportChoice{table, TExportFormat::AsInLog});
+        });
+        fixture.window->SetChartFileAsker([&](QWidget*) { return chart; });
+        std::vector<QString> messages;
+        int answer = mrNo;
+        fixture.window->SetMessageDlg([&](const QString& text, TMsgDlgType, TMsgDlgButtons buttons,
+                                          int, TMsgDlgButtons defaultButton) {
+            messages.push_back(text);
+            if (buttons != (mbYes | mbNo) || defaultButton != mbNo) return mrCancel;
+            return answer;
+        });
+        const QStringList written{table + QStringLiteral(".csv"), chart + QStringLiteral(".png")};
+        const auto contents = [](const QString& name) {
+            QFile file(name);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        for (const QString& name : written) {
+            QFile earlier(name);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("früher");
+        }
+        fixture.window->ExportTableButton().click();
+        fixture.window->SaveChartButton().click();
+        QCOMPARE(messages, (std::vector<QString>{
+                               QStringLiteral("„auswertung.csv“ ist bereits vorhanden. Ersetzen?"),
+                               QStringLiteral("„diagramm.png“ ist bereits vorhanden. Ersetzen?")}));
+        QCOMPARE(contents(written[0]), QByteArray("früher"));
+        QCOMPARE(contents(written[1]), QByteArray("früher"));
+        answer = mrYes;
+        fixture.window->ExportTableButton().click();
+        fixture.window->SaveChartButton().click();
+        QCOMPARE(messages.size(), std::size_t{4});
+        QVERIFY(contents(written[0]).startsWith("Benutzer;"));
+        QVERIFY(!QImage(written[1]).isNull());
     }
 
     void savesTheChartAsPng() {
