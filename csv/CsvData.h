@@ -130,6 +130,33 @@ public:
     // but not cut to the field's size: what a cut text really says. Empty when the field has no
     // column in the file. Rows are named and refused as by RowText.
     std::string FieldTextOfRow(int rowIndex, const TField& field);
+    // A field of stored rows read by row index without the cursor, as the one-pass reads read
+    // it, for a caller that visits the rows in an order of its own (several tables shown as
+    // one). Row indexes are below RecordCount(); the table stays open and unchanged meanwhile.
+    class TRowReader {
+    public:
+        // Whether the field has a value in row rowIndex; the value in buffer form goes to
+        // buffer, which has room for the field's DataSize() and a double.
+        bool Value(int rowIndex, void* buffer);
+        // The text of a text field in row rowIndex as ReadTextOfEveryRecord hands it out: up
+        // to a zero byte, at most the field's size; kept as there.
+        std::string_view Text(int rowIndex, bool& kept);
+
+    private:
+        friend class TCustomCsvDataSet;
+        TRowReader(TCustomCsvDataSet& table, const TField& field, CsvColumn& column,
+                   int position)
+            : table_(&table), field_(&field), column_(&column), position_(position) {}
+
+        TCustomCsvDataSet* table_;
+        const TField* field_;
+        CsvColumn* column_;
+        int position_;
+        std::string owned_;
+    };
+    // None when field cannot be read so: the table is closed, OnGetFieldData is set, or field
+    // has no column in the file.
+    std::optional<TRowReader> RowReaderOf(const TField& field);
     // The field-definition names joined by the separator, unquoted; empty without columns.
     virtual std::string BuildHeaderLine() const;
 

@@ -82,37 +82,50 @@ bool TCustomCsvDataSet::ReadFieldValue(const TField& field, void* buffer) {
     return ValueOfText(field, *found.Column, text, buffer);
 }
 
+std::optional<TCustomCsvDataSet::TRowReader> TCustomCsvDataSet::RowReaderOf(
+    const TField& field) {
+    // The event may change a row's text as it is read, which only the record buffers do.
+    if (!tableOpen_ || OnGetFieldData) return std::nullopt;
+    const FieldColumn found = ColumnForField(field);
+    if (found.Column == nullptr || found.Position < 0) return std::nullopt;
+    return TRowReader(*this, field, *found.Column, found.Position);
+}
+
+bool TCustomCsvDataSet::TRowReader::Value(int rowIndex, void* buffer) {
+    const std::string_view text = table_->StoredFieldText(
+        *field_, table_->rows_.ColumnText(rowIndex, position_), owned_);
+    return table_->ValueOfText(*field_, *column_, text, buffer);
+}
+
+std::string_view TCustomCsvDataSet::TRowReader::Text(int rowIndex, bool& kept) {
+    const std::string_view stored = table_->rows_.ColumnText(rowIndex, position_);
+    const std::string_view text = table_->StoredFieldText(*field_, stored, owned_);
+    kept = text.data() == stored.data();
+    // As the value in buffer form: up to a zero byte, at most the field's size.
+    return TextOfFieldSize(text.substr(0, text.find('\0')), field_->Size());
+}
+
 bool TCustomCsvDataSet::ReadFieldsOfAllRows(std::span<const TField* const> fields,
                                             const TFieldValuesVisitor& visit) {
-    // The event may change a row's text as it is read, which only the record buffers do.
-    if (!tableOpen_ || OnGetFieldData) return false;
     struct TFieldRead {
-        const TField& field;
-        FieldColumn found;
+        TRowReader reader;
         std::vector<std::byte> value;
-        std::string owned;
     };
     std::vector<TFieldRead> reads;
     reads.reserve(fields.size());
     for (const TField* field : fields) {
-        const FieldColumn found = ColumnForField(*field);
-        if (found.Column == nullptr || found.Position < 0) return false;
-        reads.push_back(
-            {*field,
-             found,
-             std::vector<std::byte>(static_cast<std::size_t>(std::max(field->DataSize(), 0)) +
-                                    sizeof(double)),
-             {}});
+        std::optional<TRowReader> reader = RowReaderOf(*field);
+        if (!reader) return false;
+        reads.push_back({std::move(*reader),
+                         std::vector<std::byte>(
+                             static_cast<std::size_t>(std::max(field->DataSize(), 0)) +
+                             sizeof(double))});
     }
     std::vector<const void*> values(reads.size());
     for (std::int32_t row = 0; row < rows_.Count(); ++row) {
         for (std::size_t i = 0; i < reads.size(); ++i) {
             TFieldRead& read = reads[i];
-            const std::string_view text =
-                StoredFieldText(read.field, rows_.ColumnText(row, read.found.Position), read.owned);
-            const bool present =
-                ValueOfText(read.field, *read.found.Column, text, read.value.data());
-            values[i] = present ? read.value.data() : nullptr;
+            values[i] = read.reader.Value(row, read.value.data()) ? read.value.data() : nullptr;
         }
         char bookmark[sizeof row];
         std::memcpy(bookmark, &row, sizeof row);
@@ -122,20 +135,14 @@ bool TCustomCsvDataSet::ReadFieldsOfAllRows(std::span<const TField* const> field
 }
 
 bool TCustomCsvDataSet::ReadTextsOfAllRows(const TField& field, const TFieldTextVisitor& visit) {
-    // The event may change a row's text as it is read, which only the record buffers do.
-    if (!tableOpen_ || OnGetFieldData) return false;
-    const FieldColumn found = ColumnForField(field);
-    if (found.Column == nullptr || found.Position < 0) return false;
-    std::string owned;
+    std::optional<TRowReader> reader = RowReaderOf(field);
+    if (!reader) return false;
     for (std::int32_t row = 0; row < rows_.Count(); ++row) {
-        const std::string_view stored = rows_.ColumnText(row, found.Position);
-        const std::string_view text = StoredFieldText(field, stored, owned);
-        // As the value in buffer form: up to a zero byte, at most the field's size.
-        const std::string_view value =
-            TextOfFieldSize(text.substr(0, text.find('\0')), field.Size());
+        bool kept = false;
+        const std::string_view value = reader->Text(row, kept);
         char bookmark[sizeof row];
         std::memcpy(bookmark, &row, sizeof row);
-        visit(bookmark, value, text.data() == stored.data());
+        visit(bookmark, value, kept);
     }
     return true;
 }

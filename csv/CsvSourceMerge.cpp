@@ -2,29 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <typeinfo>
+
+#include "db/DataSet.h"
+#include "db/DateTimeFields.h"
+#include "platform/DateTime.h"
 
 namespace tavisto {
 
 TCsvSourceMerge::TCsvSourceMerge(std::vector<TLargeVector<double>> dates)
     : times_(std::move(dates)), next_(times_.size(), 0) {
     for (std::size_t source = 0; source < times_.size(); ++source) {
-        double time = -std::numeric_limits<double>::infinity();
-        for (double& date : times_[source]) {
-            if (std::isnan(date)) {
-                date = time;
-            } else {
-                time = date;
-            }
-        }
+        CountUndated(times_[source], 0);
         if (!times_[source].empty()) heap_.push_back(static_cast<int>(source));
     }
     std::make_heap(heap_.begin(), heap_.end(), [this](int a, int b) { return ComesAfter(a, b); });
 }
 
+void TCsvSourceMerge::CountUndated(TLargeVector<double>& dates, std::size_t first,
+                                   double before) {
+    for (std::size_t row = first; row < dates.size(); ++row) {
+        if (std::isnan(dates[row])) {
+            dates[row] = before;
+        } else {
+            before = dates[row];
+        }
+    }
+}
+
 bool TCsvSourceMerge::ComesAfter(int a, int b) const {
     const double timeA = times_[static_cast<std::size_t>(a)][next_[static_cast<std::size_t>(a)]];
     const double timeB = times_[static_cast<std::size_t>(b)][next_[static_cast<std::size_t>(b)]];
-    return timeA != timeB ? timeA > timeB : a > b;
+    return ComesBefore(timeB, b, timeA, a);
 }
 
 bool TCsvSourceMerge::Next(TSourceRow& entry) {
@@ -40,6 +51,28 @@ bool TCsvSourceMerge::Next(TSourceRow& entry) {
         heap_.pop_back();
     }
     return true;
+}
+
+TLargeVector<double> DatesOfRecords(TDataSet& table, std::string_view fieldName) {
+    const auto records = static_cast<std::size_t>(std::max(table.RecordCount(), 0));
+    const TField* datum = table.FindField(std::string(fieldName));
+    if (datum == nullptr) return TLargeVector<double>(records, TCsvSourceMerge::kNoDate);
+    TLargeVector<double> dates;
+    dates.reserve(records);
+    if (typeid(*datum) == typeid(TDateTimeField) &&
+        table.ReadFieldOfEveryRecord(*datum, [&dates](const char*, const void* value) {
+            double milliseconds = TCsvSourceMerge::kNoDate;
+            if (value != nullptr) std::memcpy(&milliseconds, value, sizeof milliseconds);
+            dates.push_back(milliseconds);
+        })) {
+        return dates;
+    }
+    for (table.First(); !table.Eof(); table.Next()) {
+        const Variant value = datum->Value();
+        dates.push_back(value.IsNull() ? TCsvSourceMerge::kNoDate
+                                       : TimeStampToMSecs(DateTimeToTimeStamp(value.AsDateTime())));
+    }
+    return dates;
 }
 
 }  // namespace tavisto

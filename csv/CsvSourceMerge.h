@@ -3,11 +3,14 @@
 // Several logs read as one: the order in which their entries come, by date, reordering no log.
 
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "csv/CsvRowArena.h"
 
 namespace tavisto {
+
+class TDataSet;
 
 // An entry of several sources read as one: its source (from 0, in the order the sources were
 // named) and its row in that source (from 0, in file order).
@@ -32,6 +35,20 @@ public:
 
     // Sets entry to the next entry in merged order; false, leaving it alone, after the last.
     bool Next(TSourceRow& entry);
+    // Each entry's time as it counts, for each source: an entry without a date holds the one it
+    // takes. For a caller that places entries appended later.
+    std::vector<TLargeVector<double>> TakeTimes() && { return std::move(times_); }
+
+    // Gives the entries without a date in dates the time they count with: that of the entry
+    // before, and before the first entry the time before (the time of the source's last entry
+    // so far, or earlier than any date for a source's first entries).
+    static void CountUndated(TLargeVector<double>& dates, std::size_t first,
+                             double before = -std::numeric_limits<double>::infinity());
+    // Whether the entry counted at timeA of source a comes before the one at timeB of source b
+    // when both are next.
+    static bool ComesBefore(double timeA, int a, double timeB, int b) {
+        return timeA != timeB ? timeA < timeB : a < b;
+    }
 
 private:
     // Whether source a's next entry comes after source b's.
@@ -43,5 +60,10 @@ private:
     // The sources with entries left, as a heap whose top is the one to take from next.
     std::vector<int> heap_;
 };
+
+// Each record's field fieldName in milliseconds, as the buffer form of a date-time has them, in
+// table order; kNoDate without a date or without such a field. Moves the cursor when the table
+// cannot read the field in one pass.
+TLargeVector<double> DatesOfRecords(TDataSet& table, std::string_view fieldName);
 
 }  // namespace tavisto

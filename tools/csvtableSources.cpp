@@ -1,42 +1,9 @@
 #include "tools/csvtableSources.h"
 
-#include <algorithm>
-#include <cstring>
-#include <typeinfo>
-
 #include "csv/CsvSourceMerge.h"
-#include "db/DateTimeFields.h"
-#include "platform/DateTime.h"
 #include "platform/FileSystem.h"
 
 namespace tavisto::csvtable {
-namespace {
-
-// Each record's DATUM in milliseconds, as the buffer form has them; kNoDate without a date or
-// without a DATUM field.
-TLargeVector<double> DatesOf(TCsvDataSet& table) {
-    const auto records = static_cast<std::size_t>(std::max(table.RecordCount(), 0));
-    const TField* datum = table.FindField("DATUM");
-    if (datum == nullptr) return TLargeVector<double>(records, TCsvSourceMerge::kNoDate);
-    TLargeVector<double> dates;
-    dates.reserve(records);
-    if (typeid(*datum) == typeid(TDateTimeField) &&
-        table.ReadFieldOfEveryRecord(*datum, [&dates](const char*, const void* value) {
-            double milliseconds = TCsvSourceMerge::kNoDate;
-            if (value != nullptr) std::memcpy(&milliseconds, value, sizeof milliseconds);
-            dates.push_back(milliseconds);
-        })) {
-        return dates;
-    }
-    for (table.First(); !table.Eof(); table.Next()) {
-        const Variant value = datum->Value();
-        dates.push_back(value.IsNull() ? TCsvSourceMerge::kNoDate
-                                       : TimeStampToMSecs(DateTimeToTimeStamp(value.AsDateTime())));
-    }
-    return dates;
-}
-
-}  // namespace
 
 std::vector<std::string> SourceFiles(const Options& options) {
     std::vector<std::string> given = {options.FileName};
@@ -65,7 +32,7 @@ void VisitInMergedOrder(std::vector<Source>& sources,
         return;
     }
     std::vector<TLargeVector<double>> dates;
-    for (Source& source : sources) dates.push_back(DatesOf(*source.Table));
+    for (Source& source : sources) dates.push_back(DatesOfRecords(*source.Table, "DATUM"));
     for (Source& source : sources) source.Table->First();
     TCsvSourceMerge merge(std::move(dates));
     for (TSourceRow entry; merge.Next(entry);) {
