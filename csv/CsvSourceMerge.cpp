@@ -9,6 +9,7 @@
 #include "db/DataSet.h"
 #include "db/DateTimeFields.h"
 #include "platform/DateTime.h"
+#include "platform/FileSystem.h"
 
 namespace tavisto {
 
@@ -51,6 +52,10 @@ bool TCsvSourceMerge::Next(TSourceRow& entry) {
         heap_.pop_back();
     }
     return true;
+}
+
+std::vector<std::string> LogFilesBelow(const std::string& folder) {
+    return FindFilesNamed(folder, kLogFileName, kLogSearchDepth);
 }
 
 TLargeVector<double> DatesOfRecords(TDataSet& table, std::string_view fieldName) {

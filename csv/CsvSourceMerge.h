@@ -3,6 +3,7 @@
 // Several logs read as one: the order in which their entries come, by date, reordering no log.
 
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,16 @@
 namespace tavisto {
 
 class TDataSet;
+
+// The name of the suite's log, in every user's settings folder.
+inline constexpr const char* kLogFileName = "kalulog.csv";
+// How deep below a folder its logs are looked for: deep enough for a file server's roaming
+// profiles ("anna/AppData/Roaming/Orlesk/Tavisto 2006/kalulog.csv").
+inline constexpr int kLogSearchDepth = 8;
+
+// The logs that folder stands for: every kLogFileName in it and below it, down to
+// kLogSearchDepth levels, sorted by path. Folders that cannot be listed are passed over.
+std::vector<std::string> LogFilesBelow(const std::string& folder);
 
 // An entry of several sources read as one: its source (from 0, in the order the sources were
 // named) and its row in that source (from 0, in file order).

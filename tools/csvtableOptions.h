@@ -33,10 +33,6 @@ inline bool ChangesTheFile(Command command) {
 
 // The field that --source adds.
 inline constexpr const char* kSourceField = "QUELLE";
-// How deep a folder given for FILE is searched for the files of this name.
-inline constexpr const char* kLogFileName = "kalulog.csv";
-inline constexpr int kLogSearchDepth = 8;
-
 // Whether the command takes the conditions that choose the records it shows, and several FILEs.
 inline bool Filters(Command command) {
     return command == Command::Dump || command == Command::Count || command == Command::Lines ||

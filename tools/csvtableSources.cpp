@@ -14,7 +14,7 @@ std::vector<std::string> SourceFiles(const Options& options) {
             files.push_back(name);
             continue;
         }
-        const std::vector<std::string> found = FindFilesNamed(name, kLogFileName, kLogSearchDepth);
+        const std::vector<std::string> found = LogFilesBelow(name);
         if (found.empty()) {
             throw EInOutError("No " + std::string(kLogFileName) + " in the folder \"" + name +
                               "\" or below it");

@@ -21,8 +21,8 @@ struct Source {
     std::unique_ptr<TCsvDataSet> Table;
 };
 
-// The files that the FILEs of options stand for, in the order given: a folder stands for every
-// kLogFileName in it and below it, down to kLogSearchDepth levels, sorted by path. Raises
+// The files that the FILEs of options stand for, in the order given: a folder stands for its
+// logs (LogFilesBelow). Raises
 // EInOutError for a folder that holds none.
 std::vector<std::string> SourceFiles(const Options& options);
 

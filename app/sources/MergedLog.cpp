@@ -73,11 +73,18 @@ int TMergedLog::RecordOf(TSourceRow entry) const {
 
 // ---- Opening and closing
 
+TCsvDataSet* TMergedLog::Model() const {
+    for (TCsvDataSet* source : sources_) {
+        if (source->Active()) return source;
+    }
+    return nullptr;
+}
+
 void TMergedLog::InternalInitFieldDefs() {
     FieldDefs().Clear();
-    if (sources_.empty()) return;
-    // The first source's fields as its users set them up (sizes of persistent fields).
-    const TFields& model = sources_.front()->Fields();
+    if (Model() == nullptr) return;
+    // The model's fields as its users set them up (sizes of persistent fields).
+    const TFields& model = Model()->Fields();
     for (int i = 0; i < model.Count(); ++i) {
         const TField& field = model[i];
         if (!field.Calculated()) FieldDefs().Add(field.FieldName(), field.DataType(), field.Size());
@@ -88,10 +95,7 @@ void TMergedLog::InternalInitFieldDefs() {
 }
 
 void TMergedLog::OpenTable() {
-    if (sources_.empty()) throw EDatabaseError("No log to show");
-    for (const TCsvDataSet* source : sources_) {
-        if (!source->Active()) throw EDatabaseError("A log to show is not open");
-    }
+    if (Model() == nullptr) throw EDatabaseError("No log to show is open");
     InternalInitFieldDefs();
     SetBookmarkSize(sizeof(TSourceRow));
     PrepareFields();
@@ -117,7 +121,7 @@ void TMergedLog::CloseTable() {
 }
 
 void TMergedLog::TakeFieldLooks() {
-    const TFields& model = sources_.front()->Fields();
+    const TFields& model = Model()->Fields();
     for (int i = 0; i < Fields().Count(); ++i) {
         TField& field = Fields()[i];
         const TField* like = model.FindField(field.FieldName());
@@ -140,7 +144,7 @@ void TMergedLog::MakeReaders(int source) {
         readers.resize(sources_.size());
         const TField* own = IsSourceField(field) ? nullptr : table.FindField(field.FieldName());
         readers[static_cast<std::size_t>(source)].reset();
-        if (own != nullptr && own->DataType() == field.DataType()) {
+        if (table.Active() && own != nullptr && own->DataType() == field.DataType()) {
             if (auto reader = table.RowReaderOf(*own)) {
                 readers[static_cast<std::size_t>(source)].emplace(std::move(*reader));
             }
@@ -153,7 +157,8 @@ void TMergedLog::MakeReaders(int source) {
 void TMergedLog::CountTimes(int source, std::size_t first) {
     TCsvDataSet& table = Source(source);
     TLargeVector<double>& times = times_[static_cast<std::size_t>(source)];
-    const auto count = static_cast<std::size_t>(std::max(table.RecordCount(), 0));
+    const auto count =
+        table.Active() ? static_cast<std::size_t>(std::max(table.RecordCount(), 0)) : 0;
     times.resize(std::min(first, times.size()));
     times.reserve(count);
     const TField* datum = FindField(kDateField);
@@ -235,13 +240,6 @@ std::vector<int> TMergedLog::TakeAppendedRows(int source) {
         records[i] = static_cast<int>(before[i] + i);
     }
     return records;
-}
-
-void TMergedLog::TakeSourceAgain(int source) {
-    MakeReaders(source);
-    CountTimes(source, 0);
-    Merge();
-    if (cursor_ >= RecordCount()) cursor_ = kAfterLast;
 }
 
 // ---- Record buffers and the cursor

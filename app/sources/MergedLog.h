@@ -29,9 +29,9 @@ public:
     TMergedLog(const TMergedLog&) = delete;
     TMergedLog& operator=(const TMergedLog&) = delete;
 
-    // The sources, and for each the text of its QUELLE field. The sources stay open while this
-    // is open, and hold the same table: each can read every field the first one can read
-    // (HoldsTableOf). Requires: closed.
+    // The sources, and for each the text of its QUELLE field. Those open when this opens make
+    // its records, the first of them its fields; they stay open while this is open, and hold
+    // the same table (HoldsTableOf). A closed source has no records. Requires: closed.
     void SetSources(std::vector<TCsvDataSet*> sources, std::vector<std::string> names);
     int SourceCount() const { return static_cast<int>(sources_.size()); }
     TCsvDataSet& Source(int source) const { return *sources_[static_cast<std::size_t>(source)]; }
@@ -52,9 +52,6 @@ public:
     // before): the records they became, rising. Each takes its merged place; the records of the
     // other entries stay in their order, those after a new one one further on. Requires: open.
     std::vector<int> TakeAppendedRows(int source);
-    // Merges the entries again after source was read anew (closed and opened: another file, or
-    // one cut or rewritten); the other sources are not read. Requires: open.
-    void TakeSourceAgain(int source);
 
     bool IsValidBookmark(const char* bookmark) const override;
     int CompareBookmarkPositions(const char* left, const char* right) const override;
@@ -104,7 +101,9 @@ private:
     };
     static TBuffer& AsBuffer(TRecordBuffer buffer) { return *reinterpret_cast<TBuffer*>(buffer); }
     bool IsSourceField(const TField& field) const { return field.FieldNo() == sourceFieldNo_; }
-    // Gives this data set's fields the looks of the first source's.
+    // The first open source, whose fields this data set takes; null when none is open.
+    TCsvDataSet* Model() const;
+    // Gives this data set's fields the looks of the model's.
     void TakeFieldLooks();
     // Makes the readers of every field in source, which was opened again.
     void MakeReaders(int source);

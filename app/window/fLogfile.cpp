@@ -76,6 +76,14 @@ bool IsGridMove(const QKeyEvent& event) {
     }
 }
 
+}  // namespace
+
+QString TformLogfile::QuotedPath(const std::string& path) {
+    return QuotedStr(DecodeText(path));
+}
+
+namespace {
+
 QString NotDeletedText(const std::string& path) {
     return QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
            QStringLiteral(" konnte nicht gelöscht werden.");
@@ -129,18 +137,41 @@ void TformLogfile::SetUpWindow() {
     setAutoFillBackground(true);
 }
 
+void TformLogfile::SetUpLogTable(TCsvDataSet& table) {
+    table.SetCsvFieldDef("KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255");
+    table.SetSeparator(kLogReadSettings.Separator);
+    table.SetEnquoteBackslash(kLogReadSettings.EnquoteBackslash);
+    table.SetHasHeaderRow(kLogReadSettings.HasHeaderRow);
+    table.SetReadOnly(true);
+    table.SetValidateHeaderRow(false);
+    table.SetAutoBackupCount(0);
+    table.SetStoreDefs(true);
+    table.SetSkipBadLines(kLogReadSettings.SkipBadLines);
+}
+
+void TformLogfile::AddLogFields(TCsvDataSet& table) {
+    AddTextField(table, "KALU", "KALU", 80, "Kalu", 14);
+    AddDateTimeField(table, "DATUM", "DATUM", "yyyy-mm-dd hh:nn:ss", "Datum", 26);
+    AddTextField(table, "ANWENDUNG", "ANWENDUNG", 255, "Anwendung", 24);
+    AddTextField(table, "BENUTZER", "BENUTZER", 255, "Benutzer", 24);
+}
+
 void TformLogfile::SetUpTable() {
     csvLogfile.SetName("csvLogfile");
-    csvLogfile.SetCsvFieldDef("KALU:$255;DATUM:@;ANWENDUNG:$255;BENUTZER:$255");
-    csvLogfile.SetSeparator(kLogReadSettings.Separator);
-    csvLogfile.SetEnquoteBackslash(kLogReadSettings.EnquoteBackslash);
-    csvLogfile.SetHasHeaderRow(kLogReadSettings.HasHeaderRow);
-    csvLogfile.SetReadOnly(true);
-    csvLogfile.SetValidateHeaderRow(false);
-    csvLogfile.SetAutoBackupCount(0);
-    csvLogfile.SetStoreDefs(true);
-    csvLogfile.SetSkipBadLines(kLogReadSettings.SkipBadLines);
+    SetUpLogTable(csvLogfile);
     dsRelLogFile.SetDataSet(&csvLogfile);
+    sources_.push_back(std::make_unique<TLogSource>(csvLogfile));
+    connect(sources_.front().get(), &TLogSource::changed, this, [this] { FollowSource(0); });
+}
+
+std::vector<TLogGridModel::TColumn> TformLogfile::GridColumns() const {
+    std::vector<TLogGridModel::TColumn> columns;
+    if (ShowsSeveral()) columns.push_back({QStringLiteral("Quelle"), TMergedLog::kSourceField});
+    columns.push_back({QStringLiteral("Kalu"), "KALU"});
+    columns.push_back({QStringLiteral("Datum"), "DATUM"});
+    columns.push_back({QStringLiteral("Anwendung"), "ANWENDUNG"});
+    columns.push_back({QStringLiteral("Benutzer"), "BENUTZER"});
+    return columns;
 }
 
 void TformLogfile::SetUpControls() {
@@ -166,23 +197,27 @@ void TformLogfile::SetUpControls() {
     btnClose.setAutoDefault(true);
     ElPopupButton1.setAutoDefault(false);
     btnStatistics.setAutoDefault(false);
-    gridModel_.SetColumns({{QStringLiteral("Kalu"), "KALU"},
-                           {QStringLiteral("Datum"), "DATUM"},
-                           {QStringLiteral("Anwendung"), "ANWENDUNG"},
-                           {QStringLiteral("Benutzer"), "BENUTZER"}},
-                          "KALU");
+    gridModel_.SetColumns(GridColumns(), "KALU");
     gridModel_.SetDataSource(&dsRelLogFile);
     // The error box waits until the read that failed (inside a paint, say) is over.
     connect(
         &gridModel_, &TLogGridModel::readFailed, this,
         [this](const QString& text) { errorBox_(text); }, Qt::QueuedConnection);
     gridModel_.SetFullTextReader([this](const TField& field) -> std::optional<std::string> {
-        if (field.DataType() != ftString) return std::nullopt;
-        return csvLogfile.FieldTextOfRow(csvLogfile.RecNo(), field);
+        if (!ShowsSeveral()) {
+            if (field.DataType() != ftString) return std::nullopt;
+            return csvLogfile.FieldTextOfRow(csvLogfile.RecNo(), field);
+        }
+        // The whole path of an entry's log; the whole text of a cut field from its log.
+        const TSourceRow entry = mergedLog_.EntryAt(mergedLog_.RecNo());
+        if (field.FieldName() == TMergedLog::kSourceField) return Source(entry.Source).Path();
+        TCsvDataSet& table = Source(entry.Source).Table();
+        const TField* own = table.FindField(field.FieldName());
+        if (own == nullptr || own->DataType() != ftString) return std::nullopt;
+        return table.FieldTextOfRow(entry.Row, *own);
     });
     gridLog.SetLogModel(&gridModel_);
     connect(&gridLog, &TLogGrid::refreshRequested, this, &TformLogfile::RefreshLog);
-    connect(&follower_, &TLogFollower::logChanged, this, &TformLogfile::FollowLog);
     ElDBTreeNavigator1.SetGrid(&gridLog);
     connect(&btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
     connect(&ElPopupButton1, &QPushButton::clicked, this,
@@ -215,15 +250,14 @@ std::unique_ptr<TCsvReadAhead> TformLogfile::ReadLogAhead(const std::string& log
 void TformLogfile::FormShow() {
     // Used by this open or by none.
     std::unique_ptr<TCsvReadAhead> readAhead = std::move(readAhead_);
-    logPath_ = LogPathOf(logFileArgument_);
-    const std::string& path = logPath_;
     // Watched from before the first read, so that nothing written meanwhile is missed.
-    follower_.Follow(QString::fromStdString(path));
+    MakeSources(LogPaths());
     ShowWhichFile();
-    if (FileExists(path)) {
-        csvLogfile.SetFileName(path);
-        csvLogfile.UseReadAhead(std::move(readAhead));
-        OpenLog(false);
+    const std::string& path = LogPath();
+    if (ShowsSeveral()) {
+        OpenSeveralLogs(std::move(readAhead));
+    } else if (FileExists(path)) {
+        OpenLog(0, false, std::move(readAhead));
         gridLog.EnsureCurrentRow();
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
@@ -234,10 +268,12 @@ void TformLogfile::FormShow() {
 }
 
 void TformLogfile::ReportSkippedLines() {
-    if (skippedLinesText_.isEmpty()) return;
+    if (skippedLinesTexts_.isEmpty()) return;
     // After the paint that shows the rows that were read.
-    QTimer::singleShot(0, this, [this, text = std::exchange(skippedLinesText_, {})] {
-        messageDlg_(text, TMsgDlgType::mtWarning, mbOK, 0, 0);
+    QTimer::singleShot(0, this, [this, texts = std::exchange(skippedLinesTexts_, {})] {
+        for (const QString& text : texts) {
+            messageDlg_(text, TMsgDlgType::mtWarning, mbOK, 0, 0);
+        }
     });
 }
 
@@ -255,21 +291,24 @@ void TformLogfile::btnCloseClick() {
 
 void TformLogfile::ShowWhichFile() {
     const std::string configured = LogPathOf({});
-    const bool other = ExpandFileName(logPath_) != ExpandFileName(configured) &&
-                       !FileStampOf(logPath_).SameFileAs(FileStampOf(configured));
+    const std::string& path = LogPath();
+    const bool other = !ShowsSeveral() && ExpandFileName(path) != ExpandFileName(configured) &&
+                       !FileStampOf(path).SameFileAs(FileStampOf(configured));
     lblFile.setVisible(other);
-    lblFile.setToolTip(DecodeText(logPath_));
-    lblFile.setAccessibleName(QStringLiteral("Angezeigte Datei: ") + DecodeText(logPath_));
+    lblFile.setToolTip(DecodeText(path));
+    lblFile.setAccessibleName(QStringLiteral("Angezeigte Datei: ") + DecodeText(path));
     const bool backup = ShowsBackup();
-    ElPopupButton1.setEnabled(!backup);
-    ElPopupButton1.setToolTip(backup ? QStringLiteral("Eine Sicherungskopie im Ordner „Backup“ "
-                                                      "wird nicht gelöscht.")
-                                     : QString());
+    ElPopupButton1.setEnabled(!backup && !ShowsSeveral());
+    ElPopupButton1.setToolTip(
+        ShowsSeveral()
+            ? QStringLiteral("Gelöscht werden kann nur ein Logfile, das allein gezeigt wird.")
+        : backup ? QStringLiteral("Eine Sicherungskopie im Ordner „Backup“ wird nicht gelöscht.")
+                 : QString());
     PlaceControls();
 }
 
 bool TformLogfile::ShowsBackup() const {
-    std::string folder = FolderOfFileName(ExpandFileName(logPath_), kPathDelimiter);
+    std::string folder = FolderOfFileName(ExpandFileName(LogPath()), kPathDelimiter);
     if (folder.empty()) return false;
     folder.pop_back();
     const std::string name = folder.substr(FolderOfFileName(folder, kPathDelimiter).size());
@@ -277,11 +316,11 @@ bool TformLogfile::ShowsBackup() const {
 }
 
 void TformLogfile::ElPopupButton1Click() {
-    if (ShowsBackup()) return;
+    if (ShowsBackup() || ShowsSeveral()) return;
     // The question names a file that is not the configured log, and with a filter on, what
     // goes: every entry, the hidden ones too.
     const QString file =
-        lblFile.isHidden() ? QString() : QuotedStr(DecodeText(logPath_)) + QLatin1Char(' ');
+        lblFile.isHidden() ? QString() : QuotedPath(LogPath()) + QLatin1Char(' ');
     const QString question =
         gridModel_.Filter().Active()
             ? QStringLiteral(
@@ -304,7 +343,7 @@ void TformLogfile::ElPopupButton1Click() {
         messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
         // The rows went, the file stayed: the grid shows again what is on disk.
         csvLogfile.Close();
-        OpenLog(true);
+        OpenLog(0, true);
     } else if (!path.empty() && !RemoveFile(path)) {
         // The log could not be read; it can still be cleared.
         messageDlg_(NotDeletedText(path), TMsgDlgType::mtError, mbOK, 0, 0);
@@ -312,7 +351,7 @@ void TformLogfile::ElPopupButton1Click() {
 }
 
 void TformLogfile::RefreshLog() {
-    Guarded([this] { ReadLogAgain(true); });
+    ReadLogsAgain();
 }
 
 void TformLogfile::showEvent(QShowEvent* event) {

@@ -11,8 +11,8 @@
 #include "app/common/MessageDialog.h"
 #include "app/common/WaitCursor.h"
 #include "app/filterbars/LogFiltering.h"
-#include "app/following/LogFollower.h"
-#include "app/following/LogSignature.h"
+#include "app/sources/LogSource.h"
+#include "app/sources/MergedLog.h"
 #include "app/grid/GridNavigator.h"
 #include "app/grid/LogGrid.h"
 #include "app/model/LogGridModel.h"
@@ -27,11 +27,11 @@
 
 namespace tavisto {
 
-inline constexpr const char* kLogFileName = "kalulog.csv";
-
 // The viewer's only window: the Tavisto usage log in a grid, a navigator, "Löschen" to clear
 // the log and "Schließen" to end the program. It follows the log while the suite writes it, and
-// keeps its place, size and column widths for the next start.
+// keeps its place, size and column widths for the next start. Given several logs (every
+// workstation's), it shows their entries as one, merged by date, with a column "Quelle" that
+// names each entry's log.
 class TformLogfile : public QDialog {
     Q_OBJECT
 
@@ -51,7 +51,13 @@ public:
     }
     void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
     // Shows this log instead of the configured one (from the command line); set before showing.
-    void SetLogFile(std::string path) { logFileArgument_ = std::move(path); }
+    void SetLogFile(std::string path) {
+        logFileArguments_.clear();
+        if (!path.empty()) logFileArguments_.push_back(std::move(path));
+    }
+    // Shows these logs, and those below these folders (LogFilesBelow), as one; none shows the
+    // configured log. Set before showing.
+    void SetLogFiles(std::vector<std::string> paths) { logFileArguments_ = std::move(paths); }
     // Starts reading the log a window will show, on a thread of its own, so that a big log is
     // read while the program builds the window: logFile as for SetLogFile, empty for the
     // configured log. Give the result to the window with UseReadAhead before showing it.
@@ -63,18 +69,23 @@ public:
     }
 
     // The log this window shows: the command line's file, else kalulog.csv in the LogFolder;
-    // fixed when the window is shown, empty before.
-    const std::string& LogPath() const { return logPath_; }
+    // fixed when the window is shown, empty before. With several, the first of them.
+    const std::string& LogPath() const { return sources_.front()->Path(); }
+    // The logs shown, in the order given; one but for several given.
+    int SourceCount() const { return static_cast<int>(sources_.size()); }
+    TLogSource& Source(int source) { return *sources_[static_cast<std::size_t>(source)]; }
+    // The table the grid shows: csvLogfile, or with several logs the one they are merged into.
+    TDataSet& ShownTable();
     // F5 and "Aktualisieren": reads the whole log again, keeping the sort, the current entry
     // and, when entries were only appended, the view (a log cut back or replaced starts again at
     // the first row). A log that is not there leaves the grid as it is. The file is only read.
     void RefreshLog();
-    // The watch saw a change: reads the log again when the file is not as it was last read (or
-    // the last read failed). When entries were only appended, only they are read and put into
-    // the grid's order. While a dialog is open it waits. An error is shown once until a read
-    // succeeds again.
+    // The watch saw a change: reads each log again whose file is not as it was last read (or
+    // whose last read failed). When entries were only appended, only they are read and put
+    // into the grid's order. While a dialog is open it waits. An error is shown once until a
+    // read succeeds again.
     void FollowLog();
-    TLogFollower& Follower() { return follower_; }
+    TLogFollower& Follower() { return sources_.front()->Follower(); }
     // How long opening a log takes per byte; it decides on the wait cursor.
     TWorkPace& OpenPace() { return openPace_; }
 
@@ -101,6 +112,13 @@ public:
     TDateTimeField& csvLogfileDATUM;
     TStringField& csvLogfileANWENDUNG;
     TStringField& csvLogfileBENUTZER;
+
+private:
+    // The logs shown, the first on csvLogfile; before the data source, which they outlive.
+    std::vector<std::unique_ptr<TLogSource>> sources_;
+    TMergedLog mergedLog_;
+
+public:
     TDataSource dsRelLogFile;
     TXPManifest XPManifest1{"XPManifest1"};
 
@@ -137,17 +155,58 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens the log; lines it had to skip are reported once the grid has painted the others,
+    bool ShowsSeveral() const { return sources_.size() > 1; }
+    // How the window's tables read a log, and the fields they show it in.
+    static void SetUpLogTable(TCsvDataSet& table);
+    static void AddLogFields(TCsvDataSet& table);
+    // The grid's columns: the log's fields, after "Quelle" with several logs.
+    std::vector<TLogGridModel::TColumn> GridColumns() const;
+    // A path as the user is shown it, in single quotes.
+    static QString QuotedPath(const std::string& path);
+    int IndexOf(const TLogSource* source) const;
+    // The logs the command line names, folders standing for the logs below them; the
+    // configured log when it names none. A folder without logs is reported.
+    std::vector<std::string> LogPaths();
+    // Makes the sources for paths: csvLogfile reads the first, a table of its own each other.
+    void MakeSources(const std::vector<std::string>& paths);
+    // Opens log source; lines it had to skip are reported once the grid has painted the others,
     // unless the user was told of them already (sameEntries: the file only grew since).
-    void OpenLog(bool sameEntries);
-    void ReportNewSkippedLines();
+    void OpenLog(int source, bool sameEntries, std::unique_ptr<TCsvReadAhead> readAhead = {});
+    // Opens every log given: one that is missing or cannot be read is reported and shown once
+    // it can be; one that holds another table is reported and refused.
+    void OpenSeveralLogs(std::unique_ptr<TCsvReadAhead> readAhead);
+    // Shows the open logs merged into one; a log that holds another table than the first is
+    // refused. What the user is to be told afterwards goes to warnings.
+    void OpenMergedLog(QStringList& warnings);
+    void ShowWarnings(const QStringList& warnings);
+    void ReportNewSkippedLines(int source);
     void ReportSkippedLines();
-    // Reads the log again: the whole of it, or, when whole is false and entries were only
+    // Reads all logs again, the whole of them (F5).
+    void ReadLogsAgain();
+    // Reads log source again: the whole of it, or, when whole is false and entries were only
     // appended, the new entries alone.
-    void ReadLogAgain(bool whole);
-    // Reads the entries appended since the last read; false, reading nothing, when the table
-    // cannot read on from where it stopped.
-    bool ReadAppendedEntries();
+    void ReadLogAgain(int source, bool whole);
+    void FollowSource(int source);
+    // Reads the entries appended to log source since the last read; false, reading nothing,
+    // when the table cannot read on from where it stopped.
+    bool ReadAppendedEntries(int source);
+    // What the user is told of log source: its QUELLE in quotes, before a text about it.
+    QString AboutSource(int source) const;
+    // The view of several logs, kept by its entries while the merged records are renumbered.
+    class TMergedView {
+    public:
+        explicit TMergedView(TformLogfile& window);
+        // Gives the grid the view again, on the same entries; those of log readAgain (read
+        // again, not only grown) are gone.
+        void Restore(int readAgain) const;
+
+    private:
+        TSourceRow EntryOf(int record) const;
+        TformLogfile& window_;
+        TLogGrid::TViewState view_;
+        TSourceRow current_;
+        TSourceRow top_;
+    };
     void RestorePlace();
     void SavePlace();
     // Moves the whole window onto the screen it is most on, made smaller where it does not fit.
@@ -190,18 +249,10 @@ private:
     TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TErrorBoxFunction errorBox_ = ShowErrorBox;
-    // The warning about skipped lines, until the grid has been painted.
-    QString skippedLinesText_;
-    // The skipped lines the user was told of, for the file's present contents.
-    TCsvDataSet::TSkippedLines reportedSkips_;
-    std::string logFileArgument_;
+    // The warnings about skipped lines, until the grid has been painted.
+    QStringList skippedLinesTexts_;
+    std::vector<std::string> logFileArguments_;
     std::unique_ptr<TCsvReadAhead> readAhead_;
-    std::string logPath_;
-    TLogFollower follower_;
-    // The file as it was when last read.
-    TFileStamp readStamp_;
-    TLogSignature readSignature_;
-    bool followFailed_ = false;
     // About 1.2 ns per byte here, with room for slower machines until one open is timed.
     TWorkPace openPace_{2e-6};
     // How long after it is shown the window is kept on the screen while the host places it,

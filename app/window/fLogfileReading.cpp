@@ -1,41 +1,20 @@
-// TformLogfile: reading the log, reading it again, and following it while the suite writes it.
+// TformLogfile: reading the logs, reading them again, and following them while the suite
+// writes them.
 
 #include <QApplication>
 #include <algorithm>
 #include <utility>
 
+#include "app/common/TextDecoding.h"
+#include "app/sources/SourceNames.h"
 #include "app/window/fLogfile.h"
+#include "app/window/uOpParser.h"
 #include "csv/CsvErrors.h"
+#include "platform/Paths.h"
 
 namespace tavisto {
 
 namespace {
-
-QString SkippedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
-    if (skipped.Count == 0) return {};
-    if (skipped.Count == 1) {
-        return QStringLiteral("1 Zeile des Logfiles konnte nicht gelesen werden (Zeile %1).")
-            .arg(skipped.FirstLine);
-    }
-    return QStringLiteral("%1 Zeilen des Logfiles konnten nicht gelesen werden (erste: Zeile %2).")
-        .arg(skipped.Count)
-        .arg(skipped.FirstLine);
-}
-
-QString DamagedLinesText(const TCsvDataSet::TSkippedLines& skipped) {
-    if (skipped.Damaged == 0) return {};
-    if (skipped.Damaged == 1) {
-        return QStringLiteral(
-                   "In Zeile %1 des Logfiles wird ein Anführungszeichen nie geschlossen. Die "
-                   "Zeile wird als ein Feld gezeigt, die Zeilen danach als eigene Einträge.")
-            .arg(skipped.FirstDamagedLine);
-    }
-    return QStringLiteral(
-               "In %1 Zeilen des Logfiles wird ein Anführungszeichen nie geschlossen (erste: "
-               "Zeile %2). Jede wird als ein Feld gezeigt, die Zeilen danach als eigene Einträge.")
-        .arg(skipped.Damaged)
-        .arg(skipped.FirstDamagedLine);
-}
 
 // Closing and opening the table again reach the grid as one change, so that it is rebuilt once.
 class TQuietControls {
@@ -60,84 +39,253 @@ QString TformLogfile::HandlerErrorText(const std::exception& error) {
     return ErrorBoxText(error.what());
 }
 
-void TformLogfile::OpenLog(bool sameEntries) {
-    const std::string& path = csvLogfile.FileName();
-    // Taken before the read: a change made while the file is read makes the next one.
-    readStamp_ = FileStampOf(path);
-    readSignature_ = TLogSignature::Of(QString::fromStdString(path));
-    if (!sameEntries) reportedSkips_ = {};
-    try {
-        const TWaitCursor waitCursor(openPace_, static_cast<double>(readStamp_.Size));
-        csvLogfile.Open();
-    } catch (...) {
-        // Nothing was read: the next change the watch sees reads again, also one that leaves
-        // the size and the time as they were (the file made readable).
-        readStamp_ = {};
-        throw;
-    }
-    if (statistics_ != nullptr) statistics_->LogChanged();
-    ReportNewSkippedLines();
+TDataSet& TformLogfile::ShownTable() {
+    if (ShowsSeveral()) return mergedLog_;
+    return csvLogfile;
 }
 
-void TformLogfile::ReportNewSkippedLines() {
-    // Lines skipped before were reported before; only more of them are news.
-    const TCsvDataSet::TSkippedLines& skipped = csvLogfile.SkippedLines();
-    if (skipped.Count <= reportedSkips_.Count && skipped.Damaged <= reportedSkips_.Damaged) return;
-    reportedSkips_ = skipped;
-    QStringList texts{SkippedLinesText(skipped), DamagedLinesText(skipped)};
-    texts.removeAll(QString());
-    skippedLinesText_ = texts.join(QStringLiteral("\n\n"));
+QString TformLogfile::AboutSource(int source) const {
+    if (!ShowsSeveral()) return {};
+    return QStringLiteral("„%1“: ").arg(
+        QString::fromStdString(mergedLog_.SourceName(source)));
+}
+
+int TformLogfile::IndexOf(const TLogSource* source) const {
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        if (sources_[i].get() == source) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TformLogfile::OpenLog(int source, bool sameEntries, std::unique_ptr<TCsvReadAhead> readAhead) {
+    Source(source).Open(sameEntries, openPace_, std::move(readAhead));
+    if (statistics_ != nullptr) statistics_->LogChanged();
+    ReportNewSkippedLines(source);
+}
+
+void TformLogfile::ReportNewSkippedLines(int source) {
+    const QString text = Source(source).NewSkippedLinesText();
+    if (text.isEmpty()) return;
+    skippedLinesTexts_ << AboutSource(source) + text;
     gridLog.viewport()->update();
 }
 
 void TformLogfile::FollowLog() {
-    if (logPath_.empty() || FileStampOf(logPath_) == readStamp_) return;
+    for (int source = 0; source < SourceCount(); ++source) FollowSource(source);
+}
+
+void TformLogfile::FollowSource(int source) {
+    TLogSource& log = Source(source);
+    if (log.Path().empty() || log.Refused() || !log.Changed()) return;
     if (QApplication::activeModalWidget() != nullptr) {
-        follower_.Remind();
+        log.Follower().Remind();
         return;
     }
     try {
-        ReadLogAgain(false);
-        followFailed_ = false;
+        ReadLogAgain(source, false);
+        log.FollowSucceeded();
     } catch (const std::exception& error) {
         // A log that keeps failing while it is written to is reported once, not at every line.
-        if (!std::exchange(followFailed_, true)) errorBox_(HandlerErrorText(error));
+        if (log.FailureIsNews()) errorBox_(AboutSource(source) + HandlerErrorText(error));
     }
 }
 
-void TformLogfile::ReadLogAgain(bool whole) {
-    const std::string path = logPath_;
-    if (path.empty() || !FileExists(path)) return;
-    const bool sameEntries =
-        csvLogfile.Active() && readSignature_.ContinuedBy(QString::fromStdString(path));
-    if (sameEntries && !whole && ReadAppendedEntries()) return;
-    const TLogGrid::TViewState view = gridLog.ViewState();
-    {
-        const TQuietControls quiet(csvLogfile);
-        csvLogfile.Close();
-        csvLogfile.SetFileName(path);
-        OpenLog(sameEntries);
+void TformLogfile::ReadLogsAgain() {
+    for (int source = 0; source < SourceCount(); ++source) {
+        if (!Source(source).Refused()) Guarded([this, source] { ReadLogAgain(source, true); });
     }
-    gridLog.RestoreViewState(view, sameEntries);
-    gridLog.EnsureCurrentRow();
 }
 
-bool TformLogfile::ReadAppendedEntries() {
-    const std::string& path = csvLogfile.FileName();
-    const TFileStamp stamp = FileStampOf(path);
-    TLogSignature signature = TLogSignature::Of(QString::fromStdString(path));
-    {
-        const double appended = static_cast<double>(stamp.Size - readStamp_.Size);
-        const TWaitCursor waitCursor(openPace_, std::max(appended, 0.0));
-        if (csvLogfile.ReadAppendedRows() < 0) return false;
+void TformLogfile::ReadLogAgain(int source, bool whole) {
+    TLogSource& log = Source(source);
+    if (log.Path().empty() || !FileExists(log.Path())) return;
+    const bool sameEntries = log.Continued();
+    if (sameEntries && !whole && ReadAppendedEntries(source)) return;
+    if (!ShowsSeveral()) {
+        const TLogGrid::TViewState view = gridLog.ViewState();
+        {
+            const TQuietControls quiet(csvLogfile);
+            log.Close();
+            OpenLog(source, sameEntries);
+        }
+        gridLog.RestoreViewState(view, sameEntries);
+        gridLog.EnsureCurrentRow();
+        return;
     }
-    readStamp_ = stamp;
-    readSignature_ = std::move(signature);
+    // The other logs keep their entries: the view keeps its place among them.
+    const TMergedView kept(*this);
+    QStringList warnings;
+    {
+        const TQuietControls quiet(mergedLog_);
+        if (mergedLog_.Active()) mergedLog_.Close();
+        log.Close();
+        try {
+            OpenLog(source, sameEntries);
+        } catch (...) {
+            OpenMergedLog(warnings);
+            throw;
+        }
+        OpenMergedLog(warnings);
+    }
+    kept.Restore(sameEntries ? -1 : source);
+    ShowWarnings(warnings);
+}
+
+bool TformLogfile::ReadAppendedEntries(int source) {
+    TLogSource& log = Source(source);
+    if (log.ReadAppended(openPace_) < 0) return false;
     if (statistics_ != nullptr) statistics_->LogChanged();
-    gridLog.TakeAppendedRecords();
+    if (!ShowsSeveral()) {
+        gridLog.TakeAppendedRecords();
+    } else {
+        const int before = mergedLog_.RecordCount();
+        const TMergedView kept(*this);
+        const std::vector<int> records = mergedLog_.TakeAppendedRows(source);
+        if (records.empty() || records.front() >= before) {
+            gridLog.TakeAppendedRecords();
+        } else {
+            // Entries that go among the others renumber those after them: the grid's rows are
+            // made again, keeping the view's entries.
+            {
+                const TQuietControls quiet(mergedLog_);
+                mergedLog_.Resync();
+            }
+            kept.Restore(-1);
+        }
+    }
     gridLog.EnsureCurrentRow();
-    ReportNewSkippedLines();
+    ReportNewSkippedLines(source);
     return true;
+}
+
+TformLogfile::TMergedView::TMergedView(TformLogfile& window)
+    : window_(window), view_(window.gridLog.ViewState()) {
+    current_ = EntryOf(view_.currentRecord);
+    top_ = EntryOf(view_.topRecord);
+}
+
+TSourceRow TformLogfile::TMergedView::EntryOf(int record) const {
+    const TMergedLog& log = window_.mergedLog_;
+    if (!log.Active() || record < 0 || record >= log.RecordCount()) return {-1, -1};
+    return log.EntryAt(record);
+}
+
+void TformLogfile::TMergedView::Restore(int readAgain) const {
+    const TMergedLog& log = window_.mergedLog_;
+    const auto recordOf = [&log, readAgain](TSourceRow entry) {
+        if (!log.Active() || entry.Source < 0 || entry.Source == readAgain) return -1;
+        return log.RecordOf(entry);
+    };
+    TLogGrid::TViewState view = view_;
+    view.currentRecord = recordOf(current_);
+    view.topRecord = recordOf(top_);
+    window_.gridLog.RestoreViewState(view, true);
+    window_.gridLog.EnsureCurrentRow();
+}
+
+std::vector<std::string> TformLogfile::LogPaths() {
+    if (logFileArguments_.empty()) return {LogFolder() + kLogFileName};
+    std::vector<std::string> paths;
+    const auto taken = [&paths](const std::string& path) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [&path](const std::string& other) { return SameFileName(other, path); });
+    };
+    for (const std::string& given : logFileArguments_) {
+        if (!DirectoryExists(given)) {
+            if (!taken(given)) paths.push_back(given);
+            continue;
+        }
+        const std::vector<std::string> found = LogFilesBelow(given);
+        if (found.empty()) {
+            messageDlg_(QStringLiteral("Im Ordner %1 und darunter liegt keine %2.")
+                            .arg(QuotedPath(given), QString::fromLatin1(kLogFileName)),
+                        TMsgDlgType::mtWarning, mbOK, 0, 0);
+        }
+        for (const std::string& path : found) {
+            if (!taken(path)) paths.push_back(path);
+        }
+    }
+    // Only folders without logs: the window names the first as the log it cannot show.
+    if (paths.empty()) paths.push_back(logFileArguments_.front());
+    return paths;
+}
+
+void TformLogfile::MakeSources(const std::vector<std::string>& paths) {
+    if (mergedLog_.Active()) mergedLog_.Close();
+    for (const auto& source : sources_) source->Close();
+    sources_.resize(1);
+    for (std::size_t i = 1; i < paths.size(); ++i) {
+        auto table = std::make_unique<TCsvDataSet>();
+        SetUpLogTable(*table);
+        AddLogFields(*table);
+        sources_.push_back(std::make_unique<TLogSource>(std::move(table)));
+        connect(sources_.back().get(), &TLogSource::changed, this, [this] {
+            const int source = IndexOf(qobject_cast<const TLogSource*>(sender()));
+            if (source >= 0) FollowSource(source);
+        });
+    }
+    std::vector<TCsvDataSet*> tables;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        sources_[i]->Follow(paths[i]);
+        tables.push_back(&sources_[i]->Table());
+    }
+    mergedLog_.SetSources(std::move(tables), ShortestSourceNames(paths, kPathDelimiter));
+    dsRelLogFile.SetDataSet(&ShownTable());
+    gridModel_.SetColumns(GridColumns(), "KALU");
+}
+
+void TformLogfile::OpenSeveralLogs(std::unique_ptr<TCsvReadAhead> readAhead) {
+    QStringList warnings;
+    for (int source = 0; source < SourceCount(); ++source) {
+        TLogSource& log = Source(source);
+        if (!FileExists(log.Path())) {
+            warnings << QStringLiteral("Das Logfile %1 ist nicht vorhanden. Es wird gezeigt, "
+                                       "sobald es da ist.")
+                            .arg(QuotedPath(log.Path()));
+            continue;
+        }
+        try {
+            OpenLog(source, false, source == 0 ? std::move(readAhead) : nullptr);
+        } catch (const std::exception& error) {
+            log.FailureIsNews();
+            warnings << QStringLiteral("Das Logfile %1 kann nicht gelesen werden. Es wird "
+                                       "gezeigt, sobald es lesbar ist.\n\n")
+                                .arg(QuotedPath(log.Path())) +
+                            HandlerErrorText(error);
+        }
+    }
+    OpenMergedLog(warnings);
+    gridLog.EnsureCurrentRow();
+    ShowWarnings(warnings);
+}
+
+void TformLogfile::OpenMergedLog(QStringList& warnings) {
+    const TCsvDataSet* model = nullptr;
+    for (int source = 0; source < SourceCount(); ++source) {
+        TCsvDataSet& table = Source(source).Table();
+        if (!table.Active()) continue;
+        if (model == nullptr) {
+            model = &table;
+        } else if (!TMergedLog::HoldsTableOf(table, *model)) {
+            warnings << QStringLiteral("Die Datei %1 enthält eine andere Tabelle als %2 und "
+                                       "wird nicht gezeigt.")
+                            .arg(QuotedPath(Source(source).Path()),
+                                 QuotedPath(model->FileName()));
+            Source(source).Refuse();
+        }
+    }
+    if (model == nullptr) return;
+    try {
+        mergedLog_.Open();
+    } catch (const std::exception& error) {
+        warnings << HandlerErrorText(error);
+    }
+}
+
+void TformLogfile::ShowWarnings(const QStringList& warnings) {
+    for (const QString& warning : warnings) {
+        messageDlg_(warning, TMsgDlgType::mtWarning, mbOK, 0, 0);
+    }
 }
 
 }  // namespace tavisto

@@ -38,7 +38,7 @@ std::vector<std::int32_t> TformLogfile::ShownOrdinals() const {
 void TformLogfile::btnStatisticsClick() {
     if (statistics_ == nullptr) {
         statistics_ = std::make_unique<TformStatistics>(
-            csvLogfile, [this] { return ShownOrdinals(); }, this);
+            ShownTable(), [this] { return ShownOrdinals(); }, this);
         statistics_->SetMessageDlg(messageDlg_);
         statistics_->setFont(font());
         // Rows made again (a filter, a new read), gained or lost are counted again; the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QHeaderView>
 #include <QString>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +36,13 @@ inline QList<QByteArray> LogEntries(int first, int count, const QString& user) {
 inline QString CellText(TformLogfile& window, int row, int column) {
     const QAbstractItemModel* model = window.gridLog.model();
     return model->data(model->index(row, column)).toString();
+}
+
+// Clicks the caption of column, which sorts by it (again: the other way round).
+inline void ClickHeader(TformLogfile& window, int column) {
+    QHeaderView* header = window.gridLog.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 // The Kalu of entry i.

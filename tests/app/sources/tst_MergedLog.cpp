@@ -107,7 +107,7 @@ private Q_SLOTS:
     void appendedEntriesTakeTheirMergedPlace_data();
     void appendedEntriesTakeTheirMergedPlace();
     void bookmarksFollowTheirEntryWhenOthersComeBefore();
-    void aLogReadAgainIsMergedWithoutTheOthersRead();
+    void aClosedLogHasNoEntries();
     void refusesChanges();
     void tellsWhetherALogHoldsTheSameTable();
 };
@@ -238,18 +238,22 @@ void tst_MergedLog::bookmarksFollowTheirEntryWhenOthersComeBefore() {
     QCOMPARE(merged.log.RecNo(), 3);
 }
 
-void tst_MergedLog::aLogReadAgainIsMergedWithoutTheOthersRead() {
-    Logs merged({{Entry("a1", "10:00"), Entry("a2", "10:20"), Entry("a3", "10:40")},
+void tst_MergedLog::aClosedLogHasNoEntries() {
+    Logs merged({{Entry("a1", "10:00"), Entry("a2", "10:20")},
                  {Entry("b1", "10:10"), Entry("b2", "10:30")}});
-    merged.Rewrite(0, {Entry("x1", "10:15")});
-    merged.log.DisableControls();
+    merged.log.Close();
     merged.Table(0).Close();
+    merged.log.Open();
+    QCOMPARE(merged.Shown(), (Lines{"B:b1", "B:b2"}));
+    merged.Rewrite(0, {Entry("x1", "10:15")});
+    merged.log.Close();
     merged.Table(0).Open();
-    merged.log.TakeSourceAgain(0);
-    merged.log.EnableControls();
+    merged.log.Open();
     QCOMPARE(merged.Shown(), (Lines{"B:b1", "A:x1", "B:b2"}));
-    merged.log.Last();
-    QCOMPARE(merged.log.RecNo(), 2);
+    merged.log.Close();
+    merged.Table(0).Close();
+    merged.Table(1).Close();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, merged.log.Open());
 }
 
 void tst_MergedLog::refusesChanges() {

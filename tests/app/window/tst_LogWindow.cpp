@@ -25,12 +25,6 @@ void Wheel(QWidget* target, int angle) {
     QApplication::sendEvent(target, &event);
 }
 
-void ClickHeader(TformLogfile& window, int column) {
-    QHeaderView* header = window.gridLog.horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -235,11 +229,11 @@ void TestLogWindow::datumSortsGridOnly() {
     const QByteArray before = FileBytes(fixture.LogPath());
     TformLogfile& window = fixture.Shown();
     window.btnLast.click();
-    ClickHeader(window, 1);
+    test::ClickHeader(window, 1);
     QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(0));
     QCOMPARE(test::CellText(window, 10, 0), test::LogKalu(10));
     QCOMPARE(test::CellText(window, 50, 0), test::LogKalu(50));
-    ClickHeader(window, 1);
+    test::ClickHeader(window, 1);
     QCOMPARE(test::CellText(window, 0, 0), test::LogKalu(59));
     QCOMPARE(test::CellText(window, 59, 0), test::LogKalu(0));
     for (int row = 1; row < 60; ++row)
@@ -265,7 +259,7 @@ void TestLogWindow::benutzerSortsInGermanOrder() {
     }
     fixture.WriteLog(entries);
     TformLogfile& window = fixture.Shown();
-    ClickHeader(window, 3);
+    test::ClickHeader(window, 3);
     QStringList users;
     for (int row = 0; row < 7; ++row) users << test::CellText(window, row, 3);
     QCOMPARE(users, QStringList(
@@ -291,7 +285,7 @@ void TestLogWindow::kaluOfManyEntriesSortsInGermanOrder() {
     }
     fixture.WriteLog(entries);
     TformLogfile& window = fixture.Shown();
-    ClickHeader(window, 0);
+    test::ClickHeader(window, 0);
     QCollator collator(QLocale(QLocale::German, QLocale::Germany));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QString before = test::CellText(window, 0, 0);

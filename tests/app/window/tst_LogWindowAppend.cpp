@@ -20,12 +20,6 @@ QByteArray EntryOf(const QByteArray& kalu, int i) {
     return kalu + entry.mid(entry.indexOf(';'));
 }
 
-void ClickHeader(TformLogfile& window, int column) {
-    QHeaderView* header = window.gridLog.horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 QStringList KaluColumn(TformLogfile& window) {
     QStringList texts;
     for (int row = 0; row < window.gridLog.model()->rowCount(); ++row) {
@@ -93,7 +87,7 @@ void TestLogWindowAppend::appendedEntriesGoIntoTheSortedOrder() {
     for (int i = 0; i < 40; ++i) entries << EntryOf(words[i % 10] + QByteArray::number(i % 7), i);
     fixture.WriteLog(entries);
     TformLogfile& window = fixture.Shown();
-    for (int click = 0; click < clicks; ++click) ClickHeader(window, column);
+    for (int click = 0; click < clicks; ++click) test::ClickHeader(window, column);
     window.gridLog.setCurrentIndex(window.gridLog.model()->index(17, 0));
     const QString current = CurrentKalu(window);
     QSignalSpy resets(window.gridLog.model(), &QAbstractItemModel::modelReset);
@@ -120,9 +114,9 @@ void TestLogWindowAppend::rowsAlreadyShownKeepTheirOrder() {
     LogWindowFixture fixture;
     fixture.WriteLog(Entries(0, 30));
     TformLogfile& window = fixture.Shown();
-    ClickHeader(window, 1);
-    ClickHeader(window, 1);
-    ClickHeader(window, 2);
+    test::ClickHeader(window, 1);
+    test::ClickHeader(window, 1);
+    test::ClickHeader(window, 2);
     const QStringList before = KaluColumn(window);
     QCOMPARE(before.front(), test::LogKalu(29));
     fixture.AppendLog(Entries(30, 3));
@@ -192,7 +186,7 @@ void TestLogWindowAppend::viewAtTheEndFollows() {
     fixture.WriteLog(Entries(0, 200));
     TformLogfile& window = fixture.Shown();
     TLogGrid& grid = window.gridLog;
-    for (int click = 0; click < clicks; ++click) ClickHeader(window, 1);
+    for (int click = 0; click < clicks; ++click) test::ClickHeader(window, 1);
     window.btnFirst.click();
     if (atTheEnd) {
         grid.scrollToBottom();
@@ -222,7 +216,7 @@ void TestLogWindowAppend::viewAtTheEndStaysThereWhenAnEntryComesLate() {
     fixture.WriteLog(Entries(0, 200));
     TformLogfile& window = fixture.Shown();
     TLogGrid& grid = window.gridLog;
-    ClickHeader(window, 1);
+    test::ClickHeader(window, 1);
     grid.scrollToBottom();
     const int lastVisible = grid.rowAt(grid.viewport()->height() - 1);
     const int firstVisible = grid.rowAt(0);

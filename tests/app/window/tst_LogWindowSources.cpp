@@ -1,0 +1,221 @@
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include "LogWindowFixture.h"
+
+using namespace tavisto;
+using namespace tavisto::test;
+
+namespace {
+
+// A folder of roaming profiles, one user's log in each.
+class Profiles {
+public:
+    QString Folder() const { return root_.path(); }
+    QString LogOf(const QString& user) const {
+        return root_.filePath(user + QStringLiteral("/Orlesk/Tavisto 2006/kalulog.csv"));
+    }
+    void Write(const QString& user, const QList<QByteArray>& entries,
+               const QByteArray& header = "KALU;DATUM;ANWENDUNG;BENUTZER") const {
+        QDir().mkpath(QFileInfo(LogOf(user)).path());
+        QFile file(LogOf(user));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header + "\r\n");
+        for (const QByteArray& entry : entries) file.write(entry + "\r\n");
+    }
+    void Append(const QString& user, const QList<QByteArray>& entries) const {
+        QFile file(LogOf(user));
+        QVERIFY(file.open(QIODevice::Append));
+        for (const QByteArray& entry : entries) file.write(entry + "\r\n");
+    }
+
+private:
+    QTemporaryDir root_;
+};
+
+QStringList Column(TformLogfile& window, int column) {
+    QStringList texts;
+    for (int row = 0; row < window.gridLog.model()->rowCount(); ++row) {
+        texts << CellText(window, row, column);
+    }
+    return texts;
+}
+
+// "Quelle: Kalu" of every row.
+QStringList Shown(TformLogfile& window) {
+    QStringList shown;
+    for (int row = 0; row < window.gridLog.model()->rowCount(); ++row) {
+        shown << CellText(window, row, 0) + QStringLiteral(": ") + CellText(window, row, 1);
+    }
+    return shown;
+}
+
+const QString kAnna = QStringLiteral("anna/\u2026/kalulog.csv");
+const QString kBernd = QStringLiteral("bernd/\u2026/kalulog.csv");
+
+}  // namespace
+
+class tst_LogWindowSources : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheLogsBelowAFolderAsOne();
+    void oneLogLooksAsBefore();
+    void followsEachLogIntoItsMergedPlace();
+    void showsALogOnceItIsThere();
+    void refusesALogOfAnotherTable();
+    void deletesNoLogWhileSeveralAreShown();
+    void tellsOfAFolderWithoutLogs();
+};
+
+void tst_LogWindowSources::showsTheLogsBelowAFolderAsOne() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd"), LogEntry(3, "bernd")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    QVERIFY(fixture.dialogs.empty());
+    QCOMPARE(window.SourceCount(), 2);
+    const QAbstractItemModel& model = *window.gridLog.model();
+    QCOMPARE(model.columnCount(), 5);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Quelle"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kalu"));
+    QCOMPARE(Shown(window), QStringList({kAnna + ": " + LogKalu(0), kBernd + ": " + LogKalu(1),
+                                         kAnna + ": " + LogKalu(2), kBernd + ": " + LogKalu(3)}));
+    QCOMPARE(model.data(model.index(1, 0), Qt::ToolTipRole).toString(),
+             profiles.LogOf(QStringLiteral("bernd")));
+    QCOMPARE(model.data(model.index(1, 4), Qt::ToolTipRole).toString(), QStringLiteral("bernd"));
+    // Sorted by Quelle, each log's entries stay in their order.
+    ClickHeader(window, 0);
+    ClickHeader(window, 0);
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(1), LogKalu(3), LogKalu(0), LogKalu(2)}));
+}
+
+void tst_LogWindowSources::oneLogLooksAsBefore() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    QCOMPARE(window.SourceCount(), 1);
+    QCOMPARE(window.gridLog.model()->columnCount(), 4);
+    QCOMPARE(&window.ShownTable(), static_cast<TDataSet*>(&window.csvLogfile));
+    QCOMPARE(Column(window, 0), QStringList({LogKalu(0)}));
+    QVERIFY(window.ElPopupButton1.isEnabled());
+}
+
+void tst_LogWindowSources::followsEachLogIntoItsMergedPlace() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(4, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd"), LogEntry(2, "bernd")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.LogOf(QStringLiteral("anna")).toStdString(),
+                        profiles.LogOf(QStringLiteral("bernd")).toStdString()});
+    fixture.Shown();
+    window.gridLog.setCurrentIndex(window.gridLog.model()->index(1, 1));
+    QCOMPARE(CellText(window, 1, 1), LogKalu(1));
+
+    // Later than every entry shown: after them.
+    profiles.Append(QStringLiteral("anna"), {LogEntry(5, "anna")});
+    window.FollowLog();
+    QCOMPARE(Column(window, 1),
+             QStringList({LogKalu(0), LogKalu(1), LogKalu(2), LogKalu(4), LogKalu(5)}));
+    // Earlier than another log's last entry: among the others, the current entry kept.
+    profiles.Append(QStringLiteral("bernd"), {LogEntry(3, "bernd")});
+    window.FollowLog();
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(0), LogKalu(1), LogKalu(2), LogKalu(3),
+                                             LogKalu(4), LogKalu(5)}));
+    QCOMPARE(window.gridLog.currentIndex().row(), 1);
+    // A log written anew is read again on its own; the others stay.
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(6, "bernd")});
+    window.FollowLog();
+    QCOMPARE(Shown(window), QStringList({kAnna + ": " + LogKalu(0), kAnna + ": " + LogKalu(4),
+                                         kAnna + ": " + LogKalu(5), kBernd + ": " + LogKalu(6)}));
+    QVERIFY(fixture.errorBoxes.isEmpty());
+}
+
+void tst_LogWindowSources::showsALogOnceItIsThere() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
+    TformLogfile& window = fixture.Window();
+    const QString bernd = profiles.LogOf(QStringLiteral("bernd"));
+    window.SetLogFiles(
+        {profiles.LogOf(QStringLiteral("anna")).toStdString(), bernd.toStdString()});
+    fixture.Shown();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             "Das Logfile '" + bernd + "' ist nicht vorhanden. Es wird gezeigt, sobald es da ist.");
+    QCOMPARE(fixture.dialogs[0].type, TMsgDlgType::mtWarning);
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(0), LogKalu(2)}));
+
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
+    window.FollowLog();
+    QCOMPARE(Shown(window), QStringList({kAnna + ": " + LogKalu(0), kBernd + ": " + LogKalu(1),
+                                         kAnna + ": " + LogKalu(2)}));
+}
+
+void tst_LogWindowSources::refusesALogOfAnotherTable() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {"x;1"}, "NAME;WERT");
+    profiles.Write(QStringLiteral("carl"), {LogEntry(1, "carl")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text, "Die Datei '" + profiles.LogOf(QStringLiteral("bernd")) +
+                                          "' enthält eine andere Tabelle als '" +
+                                          profiles.LogOf(QStringLiteral("anna")) +
+                                          "' und wird nicht gezeigt.");
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(0), LogKalu(1)}));
+    // It stays refused when it changes.
+    profiles.Append(QStringLiteral("bernd"), {"y;2"});
+    window.FollowLog();
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(0), LogKalu(1)}));
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+}
+
+void tst_LogWindowSources::deletesNoLogWhileSeveralAreShown() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    QVERIFY(!window.ElPopupButton1.isEnabled());
+    QCOMPARE(window.ElPopupButton1.toolTip(),
+             QStringLiteral("Gelöscht werden kann nur ein Logfile, das allein gezeigt wird."));
+    fixture.answers = {mrYes};
+    window.ElPopupButton1Click();
+    QVERIFY(fixture.dialogs.empty());
+    QVERIFY(QFile::exists(profiles.LogOf(QStringLiteral("anna"))));
+    QVERIFY(QFile::exists(profiles.LogOf(QStringLiteral("bernd"))));
+    QCOMPARE(window.gridLog.model()->rowCount(), 2);
+}
+
+void tst_LogWindowSources::tellsOfAFolderWithoutLogs() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
+    QTemporaryDir empty;
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({empty.path().toStdString(),
+                        profiles.LogOf(QStringLiteral("anna")).toStdString()});
+    fixture.Shown();
+    QCOMPARE(fixture.dialogs.size(), std::size_t{1});
+    QCOMPARE(fixture.dialogs[0].text,
+             "Im Ordner '" + empty.path() + "' und darunter liegt keine kalulog.csv.");
+    QCOMPARE(Column(window, 0), QStringList({LogKalu(0)}));
+}
+
+QTEST_MAIN(tst_LogWindowSources)
+#include "tst_LogWindowSources.moc"
