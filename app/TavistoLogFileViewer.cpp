@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/common/MessageDialog.h"
 #include "app/window/CommandLine.h"
@@ -21,10 +22,12 @@ int main(int argc, char* argv[]) {
         commandLine.Action == tavisto::TCommandLine::TAction::Version) {
         return tavisto::AnswerCommandLine(commandLine);
     }
-    // The log is read while the application and its window are built.
+    // The (first) log is read while the application and its window are built.
     std::unique_ptr<tavisto::TCsvReadAhead> readAhead;
     if (commandLine.Action == tavisto::TCommandLine::TAction::Show) {
-        readAhead = tavisto::TformLogfile::ReadLogAhead(tavisto::LogFilePath(commandLine));
+        const std::vector<std::string> logFiles = tavisto::LogFilePaths(commandLine);
+        readAhead = tavisto::TformLogfile::ReadLogAhead(logFiles.empty() ? std::string()
+                                                                         : logFiles.front());
     }
 
     QApplication application(argc, argv);
@@ -40,7 +43,7 @@ int main(int argc, char* argv[]) {
     }
 
     tavisto::TformLogfile formLogfile;
-    formLogfile.SetLogFile(tavisto::LogFilePath(commandLine));
+    formLogfile.SetLogFiles(tavisto::LogFilePaths(commandLine));
     formLogfile.UseReadAhead(std::move(readAhead));
     formLogfile.show();
     application.exec();

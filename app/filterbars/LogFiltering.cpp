@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QInputDialog>
 #include <QMenu>
+#include <algorithm>
 #include <cmath>
 
 #include "app/common/EmptyValue.h"
@@ -52,12 +53,12 @@ QString MenuName(const QMenu& menu, const QString& text) {
 }  // namespace
 
 TLogFiltering::TLogFiltering(QWidget& window, TLogGrid& grid, TLogGridModel& model,
-                             TCsvDataSet& table)
+                             const TExportedLog& log)
     : QObject(&window),
       window_(window),
       grid_(grid),
       model_(model),
-      table_(table),
+      log_(log),
       filterBar_(&window),
       findBar_(&window),
       askText_(AskText),
@@ -358,7 +359,10 @@ void TLogFiltering::Export() {
     const QString chosen = choice->fileName;
     choice->fileName = WithCsvSuffix(chosen);
     const QString& name = choice->fileName;
-    if (SameFile(name, QString::fromStdString(table_.FileName()))) {
+    const std::vector<std::string> logFiles = log_.Files();
+    if (std::any_of(logFiles.begin(), logFiles.end(), [&name](const std::string& file) {
+            return SameFile(name, QString::fromStdString(file));
+        })) {
         messageDlg_(QStringLiteral("Die Einträge können nicht in das Logfile selbst "
                                    "exportiert werden."),
                     TMsgDlgType::mtError, mbOK, 0, 0);
@@ -369,11 +373,11 @@ void TLogFiltering::Export() {
     ordinals.reserve(static_cast<std::size_t>(model_.rowCount()));
     for (int row = 0; row < model_.rowCount(); ++row) {
         const int ordinal = model_.RecordOrdinal(row);
-        if (ordinal >= 0 && ordinal < table_.RecordCount()) ordinals.push_back(ordinal);
+        if (ordinal >= 0 && ordinal < log_.RecordCount()) ordinals.push_back(ordinal);
     }
     try {
         const TWaitCursor waitCursor(scanPace_, static_cast<double>(ordinals.size()));
-        ExportRows(table_, ordinals, name.toStdString(), choice->format);
+        ExportRows(log_, ordinals, name.toStdString(), choice->format);
         lastExport_ = *choice;
     } catch (const std::exception& error) {
         messageDlg_(ErrorBoxText(error.what()), TMsgDlgType::mtError, mbOK, 0, 0);

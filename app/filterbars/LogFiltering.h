@@ -20,7 +20,6 @@ class QRect;
 
 namespace tavisto {
 
-class TCsvDataSet;
 class TLogGrid;
 class TLogGridModel;
 
@@ -40,7 +39,8 @@ public:
     using TExportChoice = tavisto::TExportChoice;
     using TExportAsker = tavisto::TExportAsker;
 
-    TLogFiltering(QWidget& window, TLogGrid& grid, TLogGridModel& model, TCsvDataSet& table);
+    TLogFiltering(QWidget& window, TLogGrid& grid, TLogGridModel& model,
+                  const TExportedLog& log);
 
     // The dialogs it shows; tests put their own in place.
     void SetMessageDlg(TMessageDlgFunction messageDlg) { messageDlg_ = std::move(messageDlg); }
@@ -97,7 +97,7 @@ private:
     QWidget& window_;
     TLogGrid& grid_;
     TLogGridModel& model_;
-    TCsvDataSet& table_;
+    const TExportedLog& log_;
     TLogFilter filter_;
     TFilterBar filterBar_;
     TFindBar findBar_;

@@ -34,8 +34,9 @@ std::string LineInUtf8(std::string_view line, char separator, bool enquoteBacksl
 
 }  // namespace
 
-void ExportRows(const TCsvDataSet& table, const std::vector<int>& ordinals,
+void ExportRows(const TExportedLog& log, const std::vector<int>& ordinals,
                 const std::string& fileName, TExportFormat format) {
+    const TCsvDataSet& table = log.Format();
     constexpr std::string_view kLineEnd = "\r\n";
     const auto write = [&](TReplacingFile& file, const std::string& line) {
         file.Write(format == TExportFormat::Utf8
@@ -46,7 +47,7 @@ void ExportRows(const TCsvDataSet& table, const std::vector<int>& ordinals,
     TReplacingFile file(fileName);
     if (format == TExportFormat::Utf8) file.Write(kUtf8ByteOrderMark);
     if (table.HasHeaderRow()) write(file, table.BuildHeaderLine());
-    for (const int ordinal : ordinals) write(file, table.RowText(ordinal));
+    for (const int ordinal : ordinals) write(file, log.RowText(ordinal));
     file.Commit();
 }
 

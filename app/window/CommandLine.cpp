@@ -11,7 +11,7 @@ namespace tavisto {
 namespace {
 
 const char* const kHelp =
-    "Aufruf: TavistoLogFileViewer [DATEI]\n"
+    "Aufruf: TavistoLogFileViewer [DATEI...]\n"
     "        TavistoLogFileViewer --help | --version\n"
     "\n"
     "Zeigt das Nutzungsprotokoll der Tavisto-Programme an: ohne DATEI das Logfile kalulog.csv\n"
@@ -19,7 +19,10 @@ const char* const kHelp =
     "(Abschnitt Pfade, Schlüssel LogPath; ohne Eintrag der Einstellungsordner selbst).\n"
     "\n"
     "  DATEI           zeigt diese Datei statt des eingestellten Logfiles, etwa die Kopie\n"
-    "                  eines Logfiles von einem anderen Rechner\n"
+    "                  eines Logfiles von einem anderen Rechner. Mehrere Dateien werden als\n"
+    "                  ein Protokoll gezeigt, nach Datum gemischt, mit einer Spalte Quelle.\n"
+    "                  Ein Ordner steht für jede kalulog.csv darin und bis zu 8 Ebenen\n"
+    "                  darunter, etwa der Ordner der servergespeicherten Profile.\n"
     "  -h, --help      zeigt diese Hilfe\n"
     "  -v, --version   zeigt die Version\n"
     "\n"
@@ -46,11 +49,8 @@ TCommandLine ParseCommandLine(const QStringList& arguments) {
         commandLine.Action = TCommandLine::TAction::Error;
         commandLine.Error = QStringLiteral("Unbekannte Option: ") +
                             parser.unknownOptionNames().join(QStringLiteral(", "));
-    } else if (parser.positionalArguments().size() > 1) {
-        commandLine.Action = TCommandLine::TAction::Error;
-        commandLine.Error = QStringLiteral("Es kann nur eine DATEI angegeben werden.");
-    } else if (!parser.positionalArguments().isEmpty()) {
-        commandLine.LogFile = parser.positionalArguments().front();
+    } else {
+        commandLine.LogFiles = parser.positionalArguments();
     }
     return commandLine;
 }
@@ -81,9 +81,12 @@ int AnswerCommandLine(const TCommandLine& commandLine) {
     }
 }
 
-std::string LogFilePath(const TCommandLine& commandLine) {
-    if (commandLine.LogFile.isEmpty()) return {};
-    return QFileInfo(commandLine.LogFile).absoluteFilePath().toStdString();
+std::vector<std::string> LogFilePaths(const TCommandLine& commandLine) {
+    std::vector<std::string> paths;
+    for (const QString& file : commandLine.LogFiles) {
+        paths.push_back(QFileInfo(file).absoluteFilePath().toStdString());
+    }
+    return paths;
 }
 
 }  // namespace tavisto

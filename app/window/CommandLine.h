@@ -3,15 +3,17 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <vector>
 
 namespace tavisto {
 
-// What the command line asks of the viewer: TavistoLogFileViewer [--help] [--version] [FILE].
+// What the command line asks of the viewer: TavistoLogFileViewer [--help] [--version] [FILE...].
 struct TCommandLine {
     enum class TAction { Show, Help, Version, Error };
     TAction Action = TAction::Show;
-    // The log to show instead of the configured one, as given; empty for the configured log.
-    QString LogFile;
+    // The logs (or folders of logs) to show instead of the configured one, as given; none for
+    // the configured log.
+    QStringList LogFiles;
     // Why the command line cannot be followed (Error).
     QString Error;
 };
@@ -20,9 +22,9 @@ struct TCommandLine {
 // anything else given with it, so that both answer before a display is needed.
 TCommandLine ParseCommandLine(const QStringList& arguments);
 
-// The file the command line names, as a full path in UTF-8 as the platform layer takes file
-// names on every host; empty for none.
-std::string LogFilePath(const TCommandLine& commandLine);
+// The files the command line names, as full paths in UTF-8 as the platform layer takes file
+// names on every host; none for none.
+std::vector<std::string> LogFilePaths(const TCommandLine& commandLine);
 
 // The texts for --help and --version.
 QString CommandLineHelp();

@@ -245,7 +245,20 @@ private:
     // Whether the file shown lies in a folder of backups: such a file is never deleted.
     bool ShowsBackup() const;
 
-    TLogFiltering filtering_{*this, gridLog, gridModel_, csvLogfile};
+    // The logs shown as an export reads them.
+    class TShownLog final : public TExportedLog {
+    public:
+        explicit TShownLog(TformLogfile& window) : window_(window) {}
+        const TCsvDataSet& Format() const override { return window_.csvLogfile; }
+        int RecordCount() const override;
+        std::string RowText(int ordinal) const override;
+        std::vector<std::string> Files() const override;
+
+    private:
+        TformLogfile& window_;
+    };
+    TShownLog shownLog_{*this};
+    TLogFiltering filtering_{*this, gridLog, gridModel_, shownLog_};
     TAnchorSet anchors_{QSize(kClientWidth, kClientHeight)};
     TMessageDlgFunction messageDlg_ = MessageDlg;
     TErrorBoxFunction errorBox_ = ShowErrorBox;

@@ -282,6 +282,23 @@ void TformLogfile::OpenMergedLog(QStringList& warnings) {
     }
 }
 
+int TformLogfile::TShownLog::RecordCount() const {
+    TDataSet& shown = window_.ShownTable();
+    return shown.Active() ? shown.RecordCount() : 0;
+}
+
+std::string TformLogfile::TShownLog::RowText(int ordinal) const {
+    if (!window_.ShowsSeveral()) return window_.csvLogfile.RowText(ordinal);
+    const TSourceRow entry = window_.mergedLog_.EntryAt(ordinal);
+    return window_.Source(entry.Source).Table().RowText(entry.Row);
+}
+
+std::vector<std::string> TformLogfile::TShownLog::Files() const {
+    std::vector<std::string> files;
+    for (const auto& source : window_.sources_) files.push_back(source->Path());
+    return files;
+}
+
 void TformLogfile::ShowWarnings(const QStringList& warnings) {
     for (const QString& warning : warnings) {
         messageDlg_(warning, TMsgDlgType::mtWarning, mbOK, 0, 0);

@@ -60,43 +60,40 @@ void TestCommandLine::parse_data() {
     using TAction = TCommandLine::TAction;
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<TAction>("action");
-    QTest::addColumn<QString>("logFile");
+    QTest::addColumn<QStringList>("logFiles");
     QTest::addColumn<QString>("error");
-    QTest::newRow("none") << QStringList{} << TAction::Show << ""
-                          << "";
-    QTest::newRow("file") << QStringList{"kopie.csv"} << TAction::Show << "kopie.csv"
-                          << "";
+    QTest::newRow("none") << QStringList{} << TAction::Show << QStringList{} << "";
+    QTest::newRow("file") << QStringList{"kopie.csv"} << TAction::Show
+                          << QStringList{"kopie.csv"} << "";
     QTest::newRow("file with blank")
-        << QStringList{"/tmp/Log vom Server.csv"} << TAction::Show << "/tmp/Log vom Server.csv"
-        << "";
-    QTest::newRow("file after --") << QStringList{"--", "--help"} << TAction::Show << "--help"
-                                   << "";
-    QTest::newRow("--help") << QStringList{"--help"} << TAction::Help << ""
-                            << "";
-    QTest::newRow("-h with a file") << QStringList{"a.csv", "-h"} << TAction::Help << ""
-                                    << "";
-    QTest::newRow("--version") << QStringList{"--version"} << TAction::Version << ""
+        << QStringList{"/tmp/Log vom Server.csv"} << TAction::Show
+        << QStringList{"/tmp/Log vom Server.csv"} << "";
+    QTest::newRow("file after --") << QStringList{"--", "--help"} << TAction::Show
+                                   << QStringList{"--help"} << "";
+    QTest::newRow("files and a folder")
+        << QStringList{"a.csv", "/srv/profile", "b.csv"} << TAction::Show
+        << QStringList{"a.csv", "/srv/profile", "b.csv"} << "";
+    QTest::newRow("--help") << QStringList{"--help"} << TAction::Help << QStringList{} << "";
+    QTest::newRow("-h with a file") << QStringList{"a.csv", "-h"} << TAction::Help
+                                    << QStringList{} << "";
+    QTest::newRow("--version") << QStringList{"--version"} << TAction::Version << QStringList{}
                                << "";
-    QTest::newRow("-v") << QStringList{"-v"} << TAction::Version << ""
-                        << "";
+    QTest::newRow("-v") << QStringList{"-v"} << TAction::Version << QStringList{} << "";
     QTest::newRow("help wins over a wrong option")
-        << QStringList{"--bunt", "--help"} << TAction::Help << ""
-        << "";
-    QTest::newRow("unknown option") << QStringList{"--bunt"} << TAction::Error << ""
+        << QStringList{"--bunt", "--help"} << TAction::Help << QStringList{} << "";
+    QTest::newRow("unknown option") << QStringList{"--bunt"} << TAction::Error << QStringList{}
                                     << "Unbekannte Option: bunt";
-    QTest::newRow("two files") << QStringList{"a.csv", "b.csv"} << TAction::Error << ""
-                               << "Es kann nur eine DATEI angegeben werden.";
 }
 
 void TestCommandLine::parse() {
     QFETCH(QStringList, arguments);
     QFETCH(TCommandLine::TAction, action);
-    QFETCH(QString, logFile);
+    QFETCH(QStringList, logFiles);
     QFETCH(QString, error);
     const TCommandLine commandLine =
         ParseCommandLine(QStringList{QStringLiteral("TavistoLogFileViewer")} + arguments);
     QCOMPARE(commandLine.Action, action);
-    QCOMPARE(commandLine.LogFile, logFile);
+    QCOMPARE(commandLine.LogFiles, logFiles);
     QCOMPARE(commandLine.Error, error);
 }
 
@@ -129,7 +126,7 @@ void TestCommandLine::program() {
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, out);
     QCOMPARE(run.err, err);
-    QVERIFY(CommandLineHelp().contains(QStringLiteral("TavistoLogFileViewer [DATEI]")));
+    QVERIFY(CommandLineHelp().contains(QStringLiteral("TavistoLogFileViewer [DATEI...]")));
 }
 
 // The file of the command line, not the configured log, is shown and followed.

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <optional>
 
 #include "LogWindowFixture.h"
 
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void showsALogOnceItIsThere();
     void refusesALogOfAnotherTable();
     void deletesNoLogWhileSeveralAreShown();
+    void exportsTheEntriesOfEveryLogAsShown();
     void tellsOfAFolderWithoutLogs();
 };
 
@@ -200,6 +202,41 @@ void tst_LogWindowSources::deletesNoLogWhileSeveralAreShown() {
     QVERIFY(QFile::exists(profiles.LogOf(QStringLiteral("anna"))));
     QVERIFY(QFile::exists(profiles.LogOf(QStringLiteral("bernd"))));
     QCOMPARE(window.gridLog.model()->rowCount(), 2);
+}
+
+void tst_LogWindowSources::exportsTheEntriesOfEveryLogAsShown() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    const auto exportTo = [&](const QString& target) {
+        window.Filtering().SetExportAsker([target](QWidget*, const TLogFiltering::TExportChoice&) {
+            return std::optional(TLogFiltering::TExportChoice{target, TExportFormat::AsInLog});
+        });
+        window.Filtering().Export();
+    };
+    const QString target = profiles.Folder() + QStringLiteral("/auszug.csv");
+    ClickHeader(window, 1);
+    ClickHeader(window, 1);
+    exportTo(target);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), "KALU;DATUM;ANWENDUNG;BENUTZER\r\n" + LogEntry(2, "anna") + "\r\n" +
+                                 LogEntry(1, "bernd") + "\r\n" + LogEntry(0, "anna") + "\r\n");
+    // Neither log is ever replaced by an export.
+    const QByteArray before = [&] {
+        QFile log(profiles.LogOf(QStringLiteral("bernd")));
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }();
+    exportTo(profiles.LogOf(QStringLiteral("bernd")));
+    QCOMPARE(fixture.dialogs.back().text,
+             QStringLiteral("Die Einträge können nicht in das Logfile selbst exportiert werden."));
+    QFile log(profiles.LogOf(QStringLiteral("bernd")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), before);
 }
 
 void tst_LogWindowSources::tellsOfAFolderWithoutLogs() {
