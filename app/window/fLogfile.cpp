@@ -103,6 +103,7 @@ TformLogfile::TformLogfile(QWidget* parent)
     SetUpWindow();
     SetUpTable();
     SetUpControls();
+    SetUpSources();
     SetUpStatistics();
     WatchWheel();
     placing_.setInterval(kPlacingStepMs);
@@ -249,22 +250,7 @@ std::unique_ptr<TCsvReadAhead> TformLogfile::ReadLogAhead(const std::string& log
 
 void TformLogfile::FormShow() {
     // Used by this open or by none.
-    std::unique_ptr<TCsvReadAhead> readAhead = std::move(readAhead_);
-    // Watched from before the first read, so that nothing written meanwhile is missed.
-    MakeSources(LogPaths());
-    ShowWhichFile();
-    const std::string& path = LogPath();
-    if (ShowsSeveral()) {
-        OpenSeveralLogs(std::move(readAhead));
-    } else if (FileExists(path)) {
-        OpenLog(0, false, std::move(readAhead));
-        gridLog.EnsureCurrentRow();
-    } else {
-        messageDlg_(QStringLiteral("Das Logfile ") + QuotedStr(DecodeText(path)) +
-                        QStringLiteral(" ist nicht vorhanden."),
-                    TMsgDlgType::mtError, mbOK, 0, 0);
-    }
-    gridLog.FitColumns();
+    ShowLogs(LogPaths(), std::move(readAhead_));
 }
 
 void TformLogfile::ReportSkippedLines() {

@@ -102,6 +102,12 @@ public:
     // "Auswertung…": opens the statistics of the shown entries beside the log, or brings them
     // to the front.
     void btnStatisticsClick();
+    // Shows these logs besides those shown (files dropped on the window, or chosen in the
+    // dialog of "Logdateien hinzufügen…"); a folder stands for the logs below it.
+    void AddLogs(const std::vector<std::string>& files);
+    // "Quelle schließen": shows the others without log source. Requires: several shown.
+    void CloseLog(int source);
+
     // The statistics window once opened; null before.
     TformStatistics* Statistics() { return statistics_.get(); }
 
@@ -153,9 +159,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dropped on the window are shown besides the logs shown.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     bool ShowsSeveral() const { return sources_.size() > 1; }
+    // Shows the logs of paths from now on (MakeSources), reads them and fits the columns. A
+    // single log that is not there is reported.
+    void ShowLogs(const std::vector<std::string>& paths,
+                  std::unique_ptr<TCsvReadAhead> readAhead = {});
+    // Drops, "Logdateien hinzufügen…" and the context menu's items for the logs.
+    void SetUpSources();
+    void AddSourceActions(QMenu* menu, const QModelIndex& cell);
+    void AskForLogs();
     // How the window's tables read a log, and the fields they show it in.
     static void SetUpLogTable(TCsvDataSet& table);
     static void AddLogFields(TCsvDataSet& table);
@@ -286,6 +303,7 @@ private:
     // The ordinals of the records the grid shows, in its order.
     std::vector<std::int32_t> ShownOrdinals() const;
     QAction statisticsAction_{QStringLiteral("Auswertung…")};
+    QAction addLogsAction_{QStringLiteral("Logdateien hinzufügen…")};
     // Declared last: it reads the table, so it goes first.
     std::unique_ptr<TformStatistics> statistics_;
 };

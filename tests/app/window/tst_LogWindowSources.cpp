@@ -1,6 +1,7 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QtTest>
 #include <optional>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void deletesNoLogWhileSeveralAreShown();
     void exportsTheEntriesOfEveryLogAsShown();
     void tellsOfAFolderWithoutLogs();
+    void addsAndClosesLogs();
+    void showsOnlyTheSourceOfTheRowUnderTheMouse();
 };
 
 void tst_LogWindowSources::showsTheLogsBelowAFolderAsOne() {
@@ -252,6 +255,61 @@ void tst_LogWindowSources::tellsOfAFolderWithoutLogs() {
     QCOMPARE(fixture.dialogs[0].text,
              "Im Ordner '" + empty.path() + "' und darunter liegt keine kalulog.csv.");
     QCOMPARE(Column(window, 0), QStringList({LogKalu(0)}));
+}
+
+void tst_LogWindowSources::addsAndClosesLogs() {
+    LogWindowFixture fixture;
+    fixture.WriteLog({LogEntry(0, "ich"), LogEntry(3, "ich")});
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(1, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(2, "bernd")});
+    TformLogfile& window = fixture.Shown();
+    QCOMPARE(window.gridLog.model()->columnCount(), 4);
+    window.AddLogs({profiles.Folder().toStdString()});
+    QCOMPARE(window.SourceCount(), 3);
+    QCOMPARE(Column(window, 0),
+             QStringList({"config/…/kalulog.csv", kAnna, kBernd, "config/…/kalulog.csv"}));
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(0), LogKalu(1), LogKalu(2), LogKalu(3)}));
+    // Adding a log shown already shows it once.
+    window.AddLogs({profiles.LogOf(QStringLiteral("anna")).toStdString()});
+    QCOMPARE(window.SourceCount(), 3);
+
+    window.CloseLog(0);
+    QCOMPARE(Shown(window), QStringList({kAnna + ": " + LogKalu(1), kBernd + ": " + LogKalu(2)}));
+    window.CloseLog(0);
+    QCOMPARE(window.SourceCount(), 1);
+    QCOMPARE(window.gridLog.model()->columnCount(), 4);
+    QCOMPARE(Column(window, 0), QStringList({LogKalu(2)}));
+    QCOMPARE(window.LogPath(), profiles.LogOf(QStringLiteral("bernd")).toStdString());
+    QVERIFY(fixture.dialogs.empty());
+}
+
+void tst_LogWindowSources::showsOnlyTheSourceOfTheRowUnderTheMouse() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    const auto trigger = [&](int row, const QString& text) {
+        QMenu menu;
+        Q_EMIT window.gridLog.menuAboutToShow(&menu, window.gridLog.model()->index(row, 2));
+        int found = 0;
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text) {
+                ++found;
+                action->trigger();
+            }
+        }
+        QCOMPARE(found, 1);
+    };
+    trigger(1, QStringLiteral("Nur diese Quelle"));
+    QCOMPARE(Shown(window), QStringList({kBernd + ": " + LogKalu(1)}));
+    window.Filtering().ShowAll();
+    trigger(1, QStringLiteral("Quelle schließen"));
+    QCOMPARE(window.SourceCount(), 1);
+    QCOMPARE(Column(window, 0), QStringList({LogKalu(0), LogKalu(2)}));
 }
 
 QTEST_MAIN(tst_LogWindowSources)
