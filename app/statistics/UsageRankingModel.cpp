@@ -52,12 +52,17 @@ QVariant TUsageRankingModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+void TUsageRankingModel::SetRowKind(const TUsageRowKind& kind) {
+    rowKind_ = kind;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
 QVariant TUsageRankingModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return QString::number(section + 1);
     switch (section) {
         case 0:
-            return kind_ == TKind::Users ? QStringLiteral("Benutzer") : QStringLiteral("Anwendung");
+            return kind_ == TKind::Users ? rowKind_.caption : QStringLiteral("Anwendung");
         case 1:
             return QStringLiteral("Einträge");
         default:

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <vector>
 
+#include "app/statistics/UsageRows.h"
+
 namespace tavisto {
 
 class TUsageCounts;
@@ -22,6 +24,8 @@ public:
     // The user or application a row names.
     int ItemAt(int row) const { return row >= 0 && row < Rows() ? ranked_[row] : -1; }
     TKind Kind() const { return kind_; }
+    // What the users' ranking ranks; the users at first.
+    void SetRowKind(const TUsageRowKind& kind);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -33,6 +37,7 @@ private:
     int Rows() const { return static_cast<int>(ranked_.size()); }
 
     TKind kind_;
+    TUsageRowKind rowKind_ = kUsageByUser;
     const TUsageCounts* counts_ = nullptr;
     std::vector<int> ranked_;
 };

@@ -79,7 +79,7 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (column == 0) return {};
             return QStringLiteral("%1 × %2: %3")
-                .arg(IsTotalRow(row) ? QStringLiteral("Alle Benutzer")
+                .arg(IsTotalRow(row) ? rowKind_.all
                                      : NamedValue(counts_->User(UserAt(row))),
                      IsTotalColumn(column)
                          ? QStringLiteral("alle Anwendungen")
@@ -90,6 +90,11 @@ QVariant TUsageTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+void TUsageTableModel::SetRowKind(const TUsageRowKind& kind) {
+    rowKind_ = kind;
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
 QVariant TUsageTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (counts_ == nullptr) return {};
     const bool application = orientation == Qt::Horizontal && ApplicationAt(section) >= 0;
@@ -98,7 +103,7 @@ QVariant TUsageTableModel::headerData(int section, Qt::Orientation orientation, 
     }
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section + 1;
-    if (section == 0) return QStringLiteral("Benutzer");
+    if (section == 0) return rowKind_.caption;
     if (IsTotalColumn(section)) return QStringLiteral("Summe");
     return NamedValue(counts_->Application(section - 1));
 }

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "app/statistics/UsageRows.h"
+
 namespace tavisto {
 
 class TUsageCounts;
@@ -19,6 +21,8 @@ public:
     // The counts shown until the next call; they must outlive their use here. The users keep
     // the last sort's order.
     void SetCounts(const TUsageCounts* counts);
+    // What the rows count by; the users at first.
+    void SetRowKind(const TUsageRowKind& kind);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -37,6 +41,7 @@ public:
 
 private:
     long long CountAt(int row, int column) const;
+    TUsageRowKind rowKind_ = kUsageByUser;
     bool IsTotalRow(int row) const { return row == static_cast<int>(userOfRow_.size()); }
     bool IsTotalColumn(int column) const;
     void ApplySort();

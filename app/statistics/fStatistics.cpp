@@ -109,6 +109,15 @@ void TformStatistics::SetUpControls() {
     }
     chart_.setObjectName("chartUsage");
     summary_.setObjectName("summaryUsage");
+    rowKindChoice_.setObjectName("rowKindChoice");
+    rowKindChoice_.addItem(kUsageByUser.caption);
+    rowKindChoice_.addItem(kUsageBySource.caption);
+    rowKindLabel_.setBuddy(&rowKindChoice_);
+    connect(&rowKindChoice_, &QComboBox::currentIndexChanged, this, [this] {
+        tableModel_.SetRowKind(RowKind());
+        userRanking_.SetRowKind(RowKind());
+        LogChanged();
+    });
     summary_.setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // A click selects; a double click, or the context menu, shows the entries in the log window.
@@ -167,8 +176,13 @@ void TformStatistics::SetUpLayout() {
     buttons->addStretch();
     buttons->addWidget(&btnClose_);
 
+    auto* top = new QHBoxLayout;
+    top->addWidget(&summary_, 1);
+    top->addWidget(&rowKindLabel_);
+    top->addWidget(&rowKindChoice_);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(&summary_);
+    layout->addLayout(top);
     layout->addWidget(parts, 1);
     layout->addLayout(buttons);
     const int line = fontMetrics().height();
@@ -184,6 +198,17 @@ void TformStatistics::showEvent(QShowEvent* event) {
 void TformStatistics::LogChanged() {
     recordsStale_ = true;
     ShownChanged();
+}
+
+void TformStatistics::OfferRowKinds() {
+    const bool offered = dataSet_.Active() && dataSet_.FindField(kUsageBySource.fieldName);
+    rowKindLabel_.setVisible(offered);
+    rowKindChoice_.setVisible(offered);
+    if (!offered) rowKindChoice_.setCurrentIndex(0);
+}
+
+const TUsageRowKind& TformStatistics::RowKind() const {
+    return rowKindChoice_.currentIndex() == 1 ? kUsageBySource : kUsageByUser;
 }
 
 void TformStatistics::ShownChanged() {
@@ -204,7 +229,8 @@ void TformStatistics::CountNow() {
     try {
         const TWaitCursor wait(countPace_, std::max(dataSet_.RecordCount(), 0));
         if (recordsStale_) {
-            records_ = ReadUsageRecords(dataSet_);
+            OfferRowKinds();
+            records_ = ReadUsageRecords(dataSet_, RowKind().fieldName);
             recordsStale_ = false;
         }
         counts_ = TUsageCounts(records_, shownOrdinals_());
@@ -226,8 +252,8 @@ void TformStatistics::ShowSummary() {
         GermanCount(counts_.Total(), QStringLiteral("Eintrag"), QStringLiteral("Einträge"));
     QString text = QStringLiteral("%1 von %2 in %3")
                        .arg(entries,
-                            GermanCount(counts_.Users(), QStringLiteral("Benutzer"),
-                                        QStringLiteral("Benutzern")),
+                            GermanCount(counts_.Users(), RowKind().countOne,
+                                        RowKind().countMany),
                             GermanCount(counts_.Applications(), QStringLiteral("Anwendung"),
                                         QStringLiteral("Anwendungen")));
     if (counts_.Periods() > 0) {
@@ -287,6 +313,7 @@ void TformStatistics::TableActivated(const QModelIndex& index) {
     const int user = tableModel_.UserAt(index.row());
     const int application = tableModel_.ApplicationAt(index.column());
     TUsageSelection selection;
+    selection.userField = RowKind().fieldName;
     if (user >= 0) selection.user = counts_.User(user);
     if (application >= 0) selection.application = counts_.Application(application);
     // A click on a name selects its user alone; on the totals' corner, nothing.
@@ -299,6 +326,7 @@ void TformStatistics::RankingActivated(const TUsageRankingModel& model, const QM
     const int item = model.ItemAt(index.row());
     if (item < 0) return;
     TUsageSelection selection;
+    selection.userField = RowKind().fieldName;
     if (model.Kind() == TUsageRankingModel::TKind::Users) {
         selection.user = counts_.User(item);
     } else {

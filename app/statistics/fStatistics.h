@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "app/statistics/FrozenColumnTable.h"
 #include "app/statistics/UsageChart.h"
 #include "app/statistics/UsageRankingModel.h"
+#include "app/statistics/UsageRows.h"
 #include "app/statistics/UsageTableModel.h"
 #include "app/usage/UsageCounts.h"
 #include "app/usage/UsageRecords.h"
@@ -25,10 +27,12 @@ namespace tavisto {
 
 class TDataSet;
 
-// The entries a click in the statistics asks the log window to show: those of a user, of an
-// application, from a day on and before another, or of all that are given together.
+// The entries a click in the statistics asks the log window to show: those of a user (or of
+// whatever userField the rows count by), of an application, from a day on and before another,
+// or of all that are given together.
 struct TUsageSelection {
     std::optional<QString> user;
+    const char* userField = kUsageByUser.fieldName;
     std::optional<QString> application;
     std::optional<QDate> from;
     std::optional<QDate> before;
@@ -41,8 +45,9 @@ QString WithImageSuffix(const QString& fileName);
 QString AskChartFile(QWidget* parent);
 
 // "Auswertung": the log window's shown entries counted by Benutzer × Anwendung, as a bar chart
-// per month or day stacked by Anwendung, and as Benutzer and Anwendung ranked by count. It
-// stays open beside the log window and counts again when the log or the shown entries change.
+// per month or day stacked by Anwendung, and as Benutzer and Anwendung ranked by count. With
+// several logs shown as one, "Zählen nach" counts by Quelle instead of Benutzer. It stays open
+// beside the log window and counts again when the log or the shown entries change.
 class TformStatistics : public QDialog {
     Q_OBJECT
 
@@ -64,6 +69,8 @@ public:
     QTableView& Table() { return table_; }
     TUsageChart& Chart() { return chart_; }
     QString Summary() const { return summary_.text(); }
+    // "Zählen nach": Benutzer or Quelle, offered while the log has a QUELLE field.
+    QComboBox& RowKindChoice() { return rowKindChoice_; }
     // Saves the chart as a PNG image; false when the file cannot be written.
     bool SaveChart(const QString& fileName);
     // Replaces the window's message dialog, for tests.
@@ -85,6 +92,10 @@ protected:
 
 private:
     void SetUpControls();
+    // Offers "Zählen nach" while the log has a QUELLE field, and goes back to the users when it
+    // has none.
+    void OfferRowKinds();
+    const TUsageRowKind& RowKind() const;
     void SetUpLayout();
     void Recount();
     void ShowSummary();
@@ -104,6 +115,8 @@ private:
     bool countsStale_ = true;
     TUsageCounts counts_;
     QLabel summary_;
+    QLabel rowKindLabel_{QStringLiteral("&Zählen nach:")};
+    QComboBox rowKindChoice_;
     TUsageTableModel tableModel_;
     // Its first column, Benutzer, stays in place while the applications scroll.
     TFrozenColumnTable table_;

@@ -85,8 +85,8 @@ void ReadRecordByRecord(TDataSet& dataSet, const TField* user, const TField* app
 
 }  // namespace
 
-TUsageRecords ReadUsageRecords(TDataSet& dataSet) {
-    const TField* user = dataSet.FindField("BENUTZER");
+TUsageRecords ReadUsageRecords(TDataSet& dataSet, const char* userField) {
+    const TField* user = dataSet.FindField(userField);
     const TField* application = dataSet.FindField("ANWENDUNG");
     const TField* datum = dataSet.FindField("DATUM");
     TUsageRecords records;

@@ -16,7 +16,8 @@ using TUsageDay = std::int32_t;
 inline constexpr TUsageDay kNoUsageDay = -1;
 
 // What the statistics count entries by, for every record of the log in table order: the
-// numbers of its BENUTZER and ANWENDUNG texts (as bytes, numbered as first met) and its day.
+// numbers of the texts of its user (BENUTZER, or the field the rows count by) and of its
+// ANWENDUNG (as bytes, numbered as first met), and its day.
 struct TUsageRecords {
     TDistinctTexts users;
     TDistinctTexts applications;
@@ -27,9 +28,9 @@ struct TUsageRecords {
     std::size_t Count() const { return dayOf.size(); }
 };
 
-// Reads BENUTZER, ANWENDUNG and DATUM of every record of dataSet, straight from the engine's
+// Reads userField, ANWENDUNG and DATUM of every record of dataSet, straight from the engine's
 // storage where it can, else record by record (the cursor returns to its record). A field the
 // data set lacks counts as an empty text or as no date.
-TUsageRecords ReadUsageRecords(TDataSet& dataSet);
+TUsageRecords ReadUsageRecords(TDataSet& dataSet, const char* userField = "BENUTZER");
 
 }  // namespace tavisto

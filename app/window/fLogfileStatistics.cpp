@@ -68,7 +68,7 @@ void TformLogfile::ShowSelection(const TUsageSelection& selection) {
         return -1;
     };
     std::vector<TFilterCondition> conditions;
-    const int user = columnOf("BENUTZER");
+    const int user = columnOf(selection.userField);
     const int application = columnOf("ANWENDUNG");
     const int datum = columnOf("DATUM");
     if (selection.user && user >= 0) {

@@ -73,6 +73,7 @@ private Q_SLOTS:
     void tellsOfAFolderWithoutLogs();
     void addsAndClosesLogs();
     void showsOnlyTheSourceOfTheRowUnderTheMouse();
+    void countsTheEntriesByQuelle();
 };
 
 void tst_LogWindowSources::showsTheLogsBelowAFolderAsOne() {
@@ -310,6 +311,40 @@ void tst_LogWindowSources::showsOnlyTheSourceOfTheRowUnderTheMouse() {
     trigger(1, QStringLiteral("Quelle schließen"));
     QCOMPARE(window.SourceCount(), 1);
     QCOMPARE(Column(window, 0), QStringList({LogKalu(0), LogKalu(2)}));
+}
+
+void tst_LogWindowSources::countsTheEntriesByQuelle() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "carl")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "carl")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    fixture.Shown();
+    window.btnStatisticsClick();
+    TformStatistics& statistics = *window.Statistics();
+    QVERIFY(statistics.RowKindChoice().isVisible());
+    QCOMPARE(statistics.Counts().Users(), 2);
+    statistics.RowKindChoice().setCurrentIndex(1);
+    statistics.CountNow();
+    const TUsageCounts& counts = statistics.Counts();
+    QCOMPARE(counts.Users(), 2);
+    QStringList sources;
+    for (int source = 0; source < counts.Users(); ++source) {
+        sources << counts.User(source) + "=" + QString::number(counts.UserTotal(source));
+    }
+    sources.sort();
+    QCOMPARE(sources, QStringList({kAnna + "=2", kBernd + "=1"}));
+    QCOMPARE(statistics.Table().model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("Quelle"));
+    QVERIFY2(statistics.Summary().startsWith(QStringLiteral("3 Einträge von 2 Quellen")),
+             qPrintable(statistics.Summary()));
+    // A Quelle chosen in the statistics filters the log window by its column.
+    TUsageSelection selection;
+    selection.user = kBernd;
+    selection.userField = "QUELLE";
+    Q_EMIT statistics.selectionRequested(selection);
+    QCOMPARE(Shown(window), QStringList({kBernd + ": " + LogKalu(1)}));
 }
 
 QTEST_MAIN(tst_LogWindowSources)
