@@ -90,6 +90,26 @@ public:
         return files_.emplace(entries, file).first->second;
     }
 
+    // A folder of logs logs of entries entries each, as a file server holds every user's:
+    // "ws01/kalulog.csv" and so on, each generated with a seed of its own.
+    const std::string& LogFolder(int logs, long entries) {
+        const std::string name = std::to_string(logs) + "x" + std::to_string(entries);
+        auto found = folders_.find(name);
+        if (found != folders_.end()) return found->second;
+        const fs::path folder = folder_ / name;
+        for (int log = 1; log <= logs; ++log) {
+            char station[16];
+            std::snprintf(station, sizeof station, "ws%02d", log);
+            fs::create_directories(folder / station);
+            if (!RunQuietly({genlog_, std::to_string(entries),
+                             (folder / station / "kalulog.csv").string(), "--seed",
+                             std::to_string(log)})) {
+                throw std::runtime_error("cannot generate a log with " + genlog_);
+            }
+        }
+        return folders_.emplace(name, folder.string()).first->second;
+    }
+
     GeneratedLogs(const GeneratedLogs&) = delete;
     GeneratedLogs& operator=(const GeneratedLogs&) = delete;
     ~GeneratedLogs() {
@@ -107,6 +127,7 @@ private:
     fs::path folder_;
     std::string genlog_ = "genlog";
     std::map<long, std::string> files_;
+    std::map<std::string, std::string> folders_;
 };
 
 // The viewer's log table over file.

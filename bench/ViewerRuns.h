@@ -47,8 +47,10 @@ inline std::string ReadAll(int fd) {
     return text;
 }
 
-// Runs program as the child of the given mode; it learns when it was spawned from --since.
-inline ChildRun RunChild(const std::string& program, const std::string& mode) {
+// Runs program as the child of the given mode, with more "--name value" words; it learns when
+// it was spawned from --since.
+inline ChildRun RunChild(const std::string& program, const std::string& mode,
+                         const std::vector<std::string>& more = {}) {
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -59,6 +61,7 @@ inline ChildRun RunChild(const std::string& program, const std::string& mode) {
     const std::string since =
         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
     std::vector<std::string> words{program, "--child", mode, "--since", since};
+    words.insert(words.end(), more.begin(), more.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -102,6 +105,12 @@ public:
     explicit ViewerRuns(std::string log)
         : log_(std::move(log)), fileBytes_(static_cast<double>(fs::file_size(log_))) {}
 
+    // Every run also shows the logs below folder, logs of them, as one.
+    void ShowSeveral(int logs, std::string folder) {
+        logs_ = logs;
+        folder_ = std::move(folder);
+    }
+
     // The engine's open is measured again for every run, right before it, so that each run's
     // ratios hold even when the machine's speed drifts between runs.
     void RunOnce(const std::string& program) {
@@ -120,6 +129,16 @@ public:
         peaks_["peak RSS after sorts"].push_back(figures.at("peak_bytes_after_sorts"));
         peaks_["peak RSS after Kalu"].push_back(figures.at("peak_bytes_after_kalu"));
         peaks_["peak RSS (empty dialog)"].push_back(dialog.figures.at("peak_bytes"));
+        if (folder_.empty()) return;
+        const ChildRun severalRun = RunChild(program, "viewer", {"--folder", folder_});
+        const auto& several = severalRun.figures;
+        for (const char* step : {"start", "sort_kalu", "peak_bytes_after_sorts"}) {
+            several_[step].push_back(several.at(step) / figures.at(step));
+        }
+        for (const char* step : {"append_ten", "append_ten_among"}) {
+            several_[step].push_back(several.at(step) / opens_.back());
+            Add(step, several.at(step));
+        }
     }
 
     void Print() const {
@@ -143,10 +162,28 @@ public:
         PrintMemory("peak RSS after sorts", 2.0);
         PrintMemory("peak RSS after Kalu", 2.5);
         PrintMemory("peak RSS (empty dialog)", 0);
+        if (folder_.empty()) return;
+        std::printf("\n%d logs of a %dth each (%s), against the one log:\n", logs_, logs_,
+                    folder_.c_str());
+        PrintSeveral("start", "start", 1.3);
+        PrintSeveral("sort_kalu", "sort_kalu", 1.15);
+        PrintSeveral("peak RSS after sorts", "peak_bytes_after_sorts", 1.15);
+        PrintAppend("append ten lines", "append_ten", 0.05);
+        PrintAppend("append ten among others", "append_ten_among", 0);
     }
 
 private:
     void Add(const std::string& measure, double seconds) { samples_[measure].push_back(seconds); }
+    void PrintAppend(const char* measure, const char* figure, double target) const {
+        std::printf("%-26s %-19s", measure, Range(samples_.at(figure), 1e3).c_str());
+        PrintRatios(several_.at(figure), std::vector<double>(opens_.size(), 1.0), target,
+                    " x open");
+    }
+    void PrintSeveral(const char* measure, const char* figure, double target) const {
+        const std::vector<double>& ratios = several_.at(figure);
+        std::printf("%-26s %-19s", measure, "");
+        PrintRatios(ratios, std::vector<double>(ratios.size(), 1.0), target, " x one log");
+    }
 
     // Each start less the fastest start of the empty dialog: one slow dialog must not make a
     // start look fast.
@@ -213,6 +250,10 @@ private:
     std::vector<double> opens_;
     std::map<std::string, std::vector<double>> samples_;
     std::map<std::string, std::vector<double>> peaks_;
+    int logs_ = 1;
+    std::string folder_;
+    // The several logs' figures against the one log's of the same run.
+    std::map<std::string, std::vector<double>> several_;
 };
 
 }  // namespace tavisto::bench

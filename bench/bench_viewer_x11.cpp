@@ -16,7 +16,13 @@
 // each with its target and the runs that met it. The viewer reads its log ahead while its
 // window is built, as the program's entry does.
 //
-//   bench_viewer_x11 [--entries N] [--runs R]
+// With --logs L, every run also shows L logs of N / L entries each, given as their folder, as
+// the workstations of a suite write them, and prints its start, the sort by "Kalu" and the peak
+// RSS after the sorts against those of the one log, and ten lines appended to one of the logs
+// (from the call that follows the logs to the paint of the new rows) against the open: lines
+// logged now, and lines whose dates lie among the other logs' entries.
+//
+//   bench_viewer_x11 [--entries N] [--runs R] [--logs L]
 #include <QDialog>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -26,8 +32,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -118,20 +126,25 @@ double TimedStep(TimedApplication& application, Action action) {
     return Seconds(application.LastPaintEnd() - start);
 }
 
-void ClickHeader(TformLogfile& window, const QString& caption) {
-    QHeaderView* header = window.gridLog.horizontalHeader();
-    for (int column = 0; column < header->count(); ++column) {
-        if (window.gridLog.model()->headerData(column, Qt::Horizontal) != caption) continue;
-        const QPoint inside(header->sectionViewportPosition(column) + 5, header->height() / 2);
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
-        return;
+int ColumnOf(const TformLogfile& window, const QString& caption) {
+    for (int column = 0; column < window.gridLog.model()->columnCount(); ++column) {
+        if (window.gridLog.model()->headerData(column, Qt::Horizontal) == caption) return column;
     }
     std::fprintf(stderr, "no column \"%s\"\n", qPrintable(caption));
     std::exit(2);
 }
 
-// Says so on stderr when the rows are not in the order a sort by column should give.
-void CheckOrder(const TformLogfile& window, int column, bool ascending) {
+void ClickHeader(TformLogfile& window, const QString& caption) {
+    QHeaderView* header = window.gridLog.horizontalHeader();
+    const int column = ColumnOf(window, caption);
+    const QPoint inside(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
+}
+
+// Says so on stderr when the rows are not in the order a sort by the column of caption should
+// give.
+void CheckOrder(const TformLogfile& window, const QString& caption, bool ascending) {
+    const int column = ColumnOf(window, caption);
     const QAbstractItemModel* model = window.gridLog.model();
     const QString first = model->index(0, column).data().toString();
     const QString last = model->index(model->rowCount() - 1, column).data().toString();
@@ -153,19 +166,61 @@ void TimeLast(TimedApplication& application, TformLogfile& window, const char* m
 
 void TimeSorts(TimedApplication& application, TformLogfile& window) {
     Report("sort_datum_asc", TimedStep(application, [&] { ClickHeader(window, "Datum"); }));
-    CheckOrder(window, 1, true);
+    CheckOrder(window, "Datum", true);
     Report("sort_datum_desc", TimedStep(application, [&] { ClickHeader(window, "Datum"); }));
-    CheckOrder(window, 1, false);
+    CheckOrder(window, "Datum", false);
     Report("sort_benutzer", TimedStep(application, [&] { ClickHeader(window, "Benutzer"); }));
-    CheckOrder(window, 3, true);
+    CheckOrder(window, "Benutzer", true);
 }
 
-// The window as the program's entry makes it, then the user's steps.
-int RunViewer(int argc, char** argv, Clock::time_point spawned) {
-    std::unique_ptr<TCsvReadAhead> readAhead = TformLogfile::ReadLogAhead({});
+// The last ten lines of log; with laterDate, each dated later than any entry of the logs, as
+// a workstation logs now.
+std::string LastTenLines(const std::string& log, const char* laterDate) {
+    std::ifstream in(log, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = text.size();
+    for (int line = 0; line <= 10 && start > 0; ++line) start = text.rfind('\n', start - 1);
+    std::istringstream lines(text.substr(start + 1));
+    std::string lastTen;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t date = line.find(';');
+        const std::size_t end = line.find(';', date + 1);
+        if (laterDate != nullptr && end != std::string::npos) {
+            line.replace(date + 1, end - date - 1, laterDate);
+        }
+        lastTen += line + '\n';
+    }
+    return lastTen;
+}
+
+// Ten lines at the end of log, read by the window that follows it: copies of its last lines
+// (their rows go among those of the other logs), then lines logged now (their rows come after
+// all others). The view stands on the last row, so that new rows are painted.
+void TimeAppends(TimedApplication& application, TformLogfile& window, const std::string& log) {
+    const std::string among = LastTenLines(log, nullptr);
+    const std::string now = LastTenLines(log, "2099-12-31 23:59:59");
+    for (const auto& [measure, lines] :
+         {std::pair{"append_ten_among", among}, std::pair{"append_ten", now}}) {
+        QTest::mouseClick(&window.btnLast, Qt::LeftButton);
+        const int rows = window.gridLog.model()->rowCount();
+        Report(measure, TimedStep(application, [&] {
+                   std::ofstream(log, std::ios::binary | std::ios::app) << lines;
+                   window.FollowLog();
+               }));
+        if (window.gridLog.model()->rowCount() != rows + 10) {
+            std::fprintf(stderr, "the ten lines appended did not become rows\n");
+        }
+    }
+}
+
+// The window as the program's entry makes it, on the configured log or on the logs below
+// folder, then the user's steps.
+int RunViewer(int argc, char** argv, Clock::time_point spawned, const std::string& folder) {
+    std::unique_ptr<TCsvReadAhead> readAhead = TformLogfile::ReadLogAhead(folder);
     TimedApplication application(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     auto window = std::make_unique<TformLogfile>();
+    if (!folder.empty()) window->SetLogFiles({folder});
     window->UseReadAhead(std::move(readAhead));
     application.Watch(window->gridLog.viewport());
     window->show();
@@ -177,8 +232,9 @@ int RunViewer(int argc, char** argv, Clock::time_point spawned) {
     ReportPeakMemory("peak_bytes_after_sorts");
     TimeLast(application, *window, "last_sorted");
     Report("sort_kalu", TimedStep(application, [&] { ClickHeader(*window, "Kalu"); }));
-    CheckOrder(*window, 0, true);
+    CheckOrder(*window, "Kalu", true);
     ReportPeakMemory("peak_bytes_after_kalu");
+    if (!folder.empty()) TimeAppends(application, *window, window->Source(0).Path());
     TimedApplication::Settle();
     QWidget* focus = QApplication::focusWidget();
     const Clock::time_point esc = Clock::now();
@@ -212,8 +268,9 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::string> options = bench::ParseOptions(argc, argv);
     if (options.count("--child") != 0) {
         const Clock::time_point spawned{Clock::duration(std::stoll(options.at("--since")))};
-        return options.at("--child") == "viewer" ? RunViewer(argc, argv, spawned)
-                                                 : RunEmptyDialog(argc, argv, spawned);
+        if (options.at("--child") == "dialog") return RunEmptyDialog(argc, argv, spawned);
+        const auto folder = options.find("--folder");
+        return RunViewer(argc, argv, spawned, folder == options.end() ? "" : folder->second);
     }
     if (std::getenv("DISPLAY") == nullptr) {
         std::fprintf(stderr, "%s needs an X server: run bench/run_viewer_x11.sh\n", argv[0]);
@@ -223,8 +280,13 @@ int main(int argc, char** argv) {
     const long entries =
         options.count("--entries") ? std::stol(options.at("--entries")) : 1'000'000;
     const int runs = options.count("--runs") ? std::stoi(options.at("--runs")) : 3;
+    const int logs = options.count("--logs") ? std::stoi(options.at("--logs")) : 1;
     try {
         bench::ViewerRuns results(bench::ViewerSettings::Instance(entries).Log());
+        if (logs > 1) {
+            results.ShowSeveral(logs,
+                                bench::GeneratedLogs::Instance().LogFolder(logs, entries / logs));
+        }
         for (int run = 0; run < runs; ++run) results.RunOnce(argv[0]);
         results.Print();
     } catch (const std::exception& error) {
