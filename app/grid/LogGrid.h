@@ -98,8 +98,10 @@ public:
 
     // Entries were appended to the log: the model puts the new records into its order. A view
     // that showed the last row follows the rows that came after it, as tail -f does; any other
-    // view keeps the entry at its top, or stays at the top. The current entry stays.
-    void TakeAppendedRecords();
+    // view keeps the entry at its top, or stays at the top. The current entry stays. inserted
+    // names where the new records went when they came among the others (several logs merged
+    // by date), rising; none: after the last.
+    void TakeAppendedRecords(const std::vector<int>& inserted = {});
 
     // How long sorting by column takes per row; it decides on the wait cursor.
     TWorkPace& SortPace(int column);

@@ -65,7 +65,7 @@ void TLogGrid::RestoreViewState(const TViewState& state, bool sameEntries) {
     horizontalScrollBar()->setValue(state.horizontalScroll);
 }
 
-void TLogGrid::TakeAppendedRecords() {
+void TLogGrid::TakeAppendedRecords(const std::vector<int>& inserted) {
     if (model_ == nullptr) return;
     const int rows = model_->rowCount();
     const bool atEnd =
@@ -73,7 +73,11 @@ void TLogGrid::TakeAppendedRecords() {
     const bool atTop = verticalScrollBar()->value() == 0;
     // The row the scroll bar stands on: at the end of the view it may show only in part.
     const QPersistentModelIndex top = model_->index(verticalScrollBar()->value(), 0);
-    model_->AddAppendedRecords();
+    if (inserted.empty()) {
+        model_->AddAppendedRecords();
+    } else {
+        model_->AddInsertedRecords(inserted);
+    }
     if (model_->rowCount() == rows) return;
     // The scroll bars take the new rows into account before they are set.
     executeDelayedItemsLayout();

@@ -75,6 +75,52 @@ void TGridRows::Append(int count, const std::vector<bool>& passes) {
     count_ = static_cast<int>(order_.size());
 }
 
+void TGridRows::Insert(const std::vector<int>& ordinals, const std::vector<bool>& passes) {
+    if (ordinals.empty()) return;
+    const std::size_t before = read_.size();
+    const std::size_t total = before + ordinals.size();
+    if (read_.capacity() < total) {
+        bookmarks_.reserve(WithRoom(total) * bookmarkSize_);
+        read_.reserve(WithRoom(total));
+    }
+    bookmarks_.resize(total * bookmarkSize_, '\0');
+    read_.resize(total, false);
+    // From the back, each old ordinal's bookmark moves once, past the new ones after it.
+    const auto size = static_cast<std::size_t>(bookmarkSize_);
+    std::size_t to = total;
+    std::size_t from = before;
+    for (std::size_t j = ordinals.size(); j-- > 0;) {
+        const auto ordinal = static_cast<std::size_t>(ordinals[j]);
+        const std::size_t moved = to - ordinal - 1;
+        if (moved > 0) {
+            std::memmove(bookmarks_.data() + (to - moved) * size,
+                         bookmarks_.data() + (from - moved) * size, moved * size);
+            for (std::size_t k = 0; k < moved; ++k) read_[to - 1 - k] = read_[from - 1 - k];
+        }
+        to = ordinal;
+        from -= moved;
+        read_[ordinal] = false;
+    }
+    if (!listed_) ListTableOrder();
+    // An old ordinal o is now o plus the new ones that came in before it: those whose place
+    // among the old ones, ordinals[j] - j, is at most o.
+    std::vector<int> placeAmongOld(ordinals.size());
+    for (std::size_t j = 0; j < ordinals.size(); ++j) {
+        placeAmongOld[j] = ordinals[j] - static_cast<int>(j);
+    }
+    for (std::int32_t& ordinal : order_) {
+        ordinal += static_cast<std::int32_t>(
+            std::upper_bound(placeAmongOld.begin(), placeAmongOld.end(), ordinal) -
+            placeAmongOld.begin());
+    }
+    for (std::size_t j = 0; j < ordinals.size(); ++j) {
+        if (!passes.empty() && !passes[j]) continue;
+        if (order_.capacity() == order_.size()) order_.reserve(WithRoom(order_.size() + 1));
+        order_.push_back(ordinals[j]);
+    }
+    count_ = static_cast<int>(order_.size());
+}
+
 void TGridRows::Show(std::vector<std::int32_t> ordinals) {
     order_ = std::move(ordinals);
     order_.shrink_to_fit();

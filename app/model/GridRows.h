@@ -44,6 +44,10 @@ public:
     // count records after the last one, none read yet; each becomes a row after the others,
     // or, given passes (one per new record), each that passes.
     void Append(int count, const std::vector<bool>& passes = {});
+    // Records that came in among the others: ordinals names them in the new count (rising),
+    // and the records counted before take the ordinals left, in their order. Each new one
+    // that passes (passes: one per new record; none: all) becomes a row after the others.
+    void Insert(const std::vector<int>& ordinals, const std::vector<bool>& passes = {});
     // The rows show only the records of ordinals, in that order (a filter's result).
     void Show(std::vector<std::int32_t> ordinals);
     // The rows show every record counted, in table order.

@@ -71,6 +71,10 @@ public:
     // the rows are in table order, else where the last sort's keys place them, after the rows
     // whose keys are equal. The other rows keep their order and are not read.
     void AddAppendedRecords();
+    // The same for records the data set gained among the others (several logs merged by date):
+    // records names where they are now in table order, rising, and the other records kept
+    // their order. In table order their rows go where the records are.
+    void AddInsertedRecords(const std::vector<int>& records);
     // Makes the row's record the data set's current record, unless its controls are disabled.
     void PositionAtRow(int row);
     // The record that row shows, counted in table order at the last rebuild; -1 for no row.
@@ -184,6 +188,11 @@ private:
     void ShowPassingRecordsOrAll();
     // Which of the records appended after the first ones pass the filter.
     std::vector<bool> PassingAppended(TDataSet& dataSet, int first, int added) const;
+    // Which of records pass it; none while no filter is on.
+    std::vector<bool> PassingRecords(TDataSet& dataSet, const std::vector<int>& records) const;
+    // Where the rows from grid row first on (new, in table order) go among the rows before
+    // them, which are in table order.
+    TSortOrder::TPlaces PlacesInTableOrder(int first) const;
 
     TLink link_{*this};
     std::vector<TColumn> columns_;

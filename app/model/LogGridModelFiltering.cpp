@@ -87,6 +87,17 @@ std::vector<bool> TLogGridModel::PassingAppended(TDataSet& dataSet, int first, i
     return filter_.PassingFrom(dataSet, ColumnFields(), first, added);
 }
 
+std::vector<bool> TLogGridModel::PassingRecords(TDataSet& dataSet,
+                                                const std::vector<int>& records) const {
+    if (!filter_.Active()) return {};
+    const QScopedValueRollback ownMove(ownMove_, true);
+    std::vector<bool> passes;
+    for (const int record : records) {
+        passes.push_back(filter_.PassingFrom(dataSet, ColumnFields(), record, 1).front());
+    }
+    return passes;
+}
+
 QStringList TLogGridModel::TextsOfColumn(int column, int most) {
     TDataSet* dataSet = ActiveDataSet();
     const TField* field = ColumnField(column);

@@ -105,6 +105,57 @@ void TLogGridModel::AddAppendedRecords() {
     }
 }
 
+void TLogGridModel::AddInsertedRecords(const std::vector<int>& records) {
+    TDataSet* dataSet = ActiveDataSet();
+    if (dataSet == nullptr || records.empty()) return;
+    if (rows_.Ordinals() + static_cast<int>(records.size()) != dataSet->RecordCount()) {
+        // Not the records this model counted and these: it counts them all again.
+        Rebuild();
+        return;
+    }
+    std::vector<bool> passes;
+    try {
+        passes = PassingRecords(*dataSet, records);
+    } catch (const std::exception& error) {
+        // Without a verdict the new entries are shown.
+        Q_EMIT readFailed(ErrorBoxText(error.what()));
+    }
+    const int shown = passes.empty() ? static_cast<int>(records.size())
+                                     : static_cast<int>(std::count(passes.begin(), passes.end(), true));
+    // The records are counted anew: what was kept of them by their count goes.
+    ForgetSortKeys();
+    matches_.Forget();
+    const int first = rows_.Count();
+    if (shown == 0) {
+        rows_.Insert(records, passes);
+        return;
+    }
+    // The new rows come after the others, as appended ones do, and then move to their places:
+    // rows inserted among a million would cost the view's vertical header a pass for each.
+    beginInsertRows({}, first, first + shown - 1);
+    rows_.Insert(records, passes);
+    endInsertRows();
+    try {
+        MoveAppendedRows(sortKeys_.empty() ? PlacesInTableOrder(first)
+                                           : PlacesOfAppendedRows(*dataSet, first));
+    } catch (const std::exception& error) {
+        // The new rows stay at the end.
+        Q_EMIT readFailed(ErrorBoxText(error.what()));
+    }
+}
+
+TSortOrder::TPlaces TLogGridModel::PlacesInTableOrder(int first) const {
+    const std::span<const std::int32_t> ordinals = rows_.OrdinalsOfRows();
+    TSortOrder::TPlaces placed;
+    for (int row = first; row < rows_.Count(); ++row) {
+        placed.newRows.push_back(row);
+        placed.places.push_back(static_cast<int>(
+            std::lower_bound(ordinals.begin(), ordinals.begin() + first, ordinals[row]) -
+            ordinals.begin()));
+    }
+    return placed;
+}
+
 TSortOrder::TPlaces TLogGridModel::PlacesOfAppendedRows(TDataSet& dataSet, int first) {
     const QScopedValueRollback ownMove(ownMove_, true);
     return sort_.PlacesOfAppended(dataSet, sortedRecords_, SortFields(sortKeys_),

@@ -139,18 +139,12 @@ bool TformLogfile::ReadAppendedEntries(int source) {
         gridLog.TakeAppendedRecords();
     } else {
         const int before = mergedLog_.RecordCount();
-        const TMergedView kept(*this);
         const std::vector<int> records = mergedLog_.TakeAppendedRows(source);
+        // Entries that come among the others renumber those after them.
         if (records.empty() || records.front() >= before) {
             gridLog.TakeAppendedRecords();
         } else {
-            // Entries that go among the others renumber those after them: the grid's rows are
-            // made again, keeping the view's entries.
-            {
-                const TQuietControls quiet(mergedLog_);
-                mergedLog_.Resync();
-            }
-            kept.Restore(-1);
+            gridLog.TakeAppendedRecords(records);
         }
     }
     gridLog.EnsureCurrentRow();

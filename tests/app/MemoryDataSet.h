@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@ namespace tavisto::test {
 
 // A read-only table in memory for the grid's tests: one text per cell, columns of text fields
 // (ftString, 255) or date-time fields (ftDateTime, cells "yyyy-mm-dd hh:nn:ss"). Bookmarks are
-// 4-byte row indexes, as in the CSV table. It counts the records it fetches.
+// 4-byte row indexes, as in the CSV table, until a row is inserted among the others; from then
+// on each row's bookmark is the number it was added as, so that it follows its row, as a
+// bookmark of several logs merged by date does. It counts the records it fetches.
 class TMemoryDataSet : public TDataSet {
 public:
     struct Column {
@@ -28,6 +31,14 @@ public:
 
     // The rows; a test may change them behind the framework's back.
     std::vector<std::vector<std::string>>& Rows() { return rows_; }
+    // Puts row in front of row index, behind the framework's back.
+    void InsertRow(int index, std::vector<std::string> row) {
+        if (ids_.empty()) {
+            for (int id = 0; id < RecordCount(); ++id) ids_.push_back(id);
+        }
+        ids_.insert(ids_.begin() + index, static_cast<int>(ids_.size()));
+        rows_.insert(rows_.begin() + index, std::move(row));
+    }
     int RecordCount() const override { return static_cast<int>(rows_.size()); }
     int Fetches() const { return fetches_; }
     // Whether a field of every record is read in one pass, as the CSV table reads it, or the
@@ -96,14 +107,14 @@ protected:
     void MoveBeforeFirst() override { cursor_ = -1; }
     void MoveAfterLast() override { cursor_ = -2; }
     void PositionAtRecord(TRecordBuffer buffer) override { cursor_ = AsBuffer(buffer)->row; }
-    void PositionAtBookmark(const char* bookmark) override {
-        std::memcpy(&cursor_, bookmark, sizeof(int));
-    }
+    void PositionAtBookmark(const char* bookmark) override { cursor_ = RowOfBookmark(bookmark); }
     void BookmarkOf(TRecordBuffer buffer, char* bookmark) const override {
-        std::memcpy(bookmark, &AsBuffer(buffer)->row, sizeof(int));
+        const int row = AsBuffer(buffer)->row;
+        const int id = ids_.empty() || row < 0 || row >= RecordCount() ? row : ids_[row];
+        std::memcpy(bookmark, &id, sizeof(int));
     }
     void SetBookmarkOf(TRecordBuffer buffer, const char* bookmark) override {
-        std::memcpy(&AsBuffer(buffer)->row, bookmark, sizeof(int));
+        AsBuffer(buffer)->row = RowOfBookmark(bookmark);
     }
     TBookmarkFlag BookmarkFlagOf(TRecordBuffer buffer) const override {
         return AsBuffer(buffer)->flag;
@@ -113,8 +124,7 @@ protected:
     }
     bool IsValidBookmark(const char* bookmark) const override {
         if (bookmark == nullptr) return false;
-        int row = 0;
-        std::memcpy(&row, bookmark, sizeof(int));
+        const int row = RowOfBookmark(bookmark);
         return row >= 0 && row < RecordCount();
     }
     int RecordNumber() const override {
@@ -148,8 +158,9 @@ protected:
                 const bool present = ValueInRow(*fields[i], row, buffers[i].data());
                 values[i] = present ? buffers[i].data() : nullptr;
             }
-            char bookmark[sizeof row];
-            std::memcpy(bookmark, &row, sizeof row);
+            const int id = ids_.empty() ? row : ids_[row];
+            char bookmark[sizeof id];
+            std::memcpy(bookmark, &id, sizeof id);
             visit(bookmark, values);
         }
         return true;
@@ -162,6 +173,14 @@ protected:
 
 private:
     static Buffer* AsBuffer(TRecordBuffer buffer) { return reinterpret_cast<Buffer*>(buffer); }
+
+    int RowOfBookmark(const char* bookmark) const {
+        int id = 0;
+        std::memcpy(&id, bookmark, sizeof(int));
+        if (ids_.empty()) return id;
+        const auto found = std::find(ids_.begin(), ids_.end(), id);
+        return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+    }
 
     bool ValueInRow(const TField& field, int row, void* buffer) const {
         const std::string& text = rows_[row][field.FieldNo() - 1];
@@ -189,6 +208,8 @@ private:
 
     std::vector<Column> columns_;
     std::vector<std::vector<std::string>> rows_;
+    // The number each row was added as, once a row was inserted; empty before.
+    std::vector<int> ids_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
     int cursor_ = -1;
     int fetches_ = 0;

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void sortKeepsSelection();
     void appendedRecordsGoIntoTheOrder_data();
     void appendedRecordsGoIntoTheOrder();
+    void recordsInsertedAmongTheOthersTakeTheirPlaces_data();
+    void recordsInsertedAmongTheOthersTakeTheirPlaces();
     void sortByTheSameColumnReusesItsKeysUntilTheRecordsChange();
     void currentRowMovesCursor();
     void noMoveWhileControlsDisabled();
@@ -370,6 +372,65 @@ void TestLogGridModel::appendedRecordsGoIntoTheOrder() {
     QCOMPARE(resets.count(), 0);
     fixture.model.AddAppendedRecords();
     QCOMPARE(fixture.model.rowCount(), 6);
+}
+
+void TestLogGridModel::recordsInsertedAmongTheOthersTakeTheirPlaces_data() {
+    QTest::addColumn<std::vector<TSortKey>>("keys");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("kalus");
+    QTest::newRow("table order") << std::vector<TSortKey>{} << QString()
+                                 << QStringList{"Kalu 00000", "neu a", "Kalu 00001", "Kalu 00002",
+                                                "neu b", "Kalu 00003", "Kalu 00004", "neu c"};
+    QTest::newRow("sorted, Z to A")
+        << std::vector<TSortKey>{{0, Qt::DescendingOrder}} << QString()
+        << QStringList{"neu c", "neu b", "neu a", "Kalu 00004", "Kalu 00003", "Kalu 00002",
+                       "Kalu 00001", "Kalu 00000"};
+    QTest::newRow("filtered") << std::vector<TSortKey>{} << QStringLiteral("user1")
+                              << QStringList{"neu a", "Kalu 00001", "Kalu 00004", "neu c"};
+    QTest::newRow("filtered and sorted")
+        << std::vector<TSortKey>{{0, Qt::DescendingOrder}} << QStringLiteral("user1")
+        << QStringList{"neu c", "neu a", "Kalu 00004", "Kalu 00001"};
+}
+
+// Records that come in among the others (several logs merged by date) renumber those after
+// them; their rows go where the order puts them, the others keep their order and entries, the
+// persistent indexes follow, and nothing is rebuilt.
+void TestLogGridModel::recordsInsertedAmongTheOthersTakeTheirPlaces() {
+    QFETCH(std::vector<TSortKey>, keys);
+    QFETCH(QString, user);
+    QFETCH(QStringList, kalus);
+    ModelFixture fixture(LogEntries(5), 2);
+    fixture.log.table.Open();
+    if (!user.isEmpty()) {
+        TLogFilter filter;
+        filter.Add(TFilterCondition::Text(TFilterCondition::TKind::Only, 3, user));
+        fixture.model.SetFilter(filter);
+    }
+    fixture.model.SortRows(keys);
+    // Every row read, so that each has its bookmark, and the texts of the last page kept.
+    for (int row = 0; row < fixture.model.rowCount(); ++row) fixture.Text(row, 0);
+    const int lastRow = fixture.model.rowCount() - 1;
+    const QPersistentModelIndex last = fixture.model.index(lastRow, 0);
+    const QString lastKalu = fixture.Text(lastRow, 0);
+    QSignalSpy resets(&fixture.model, &QAbstractItemModel::modelReset);
+    const auto entry = [](const char* kalu, const char* user) {
+        return std::vector<std::string>{kalu, "2006-01-01 00:09:00", "Anwendung 1", user};
+    };
+    fixture.log.table.InsertRow(5, entry("neu c", "user1"));
+    fixture.log.table.InsertRow(3, entry("neu b", "user2"));
+    fixture.log.table.InsertRow(1, entry("neu a", "user1"));
+    fixture.model.AddInsertedRecords({1, 4, 7});
+    QStringList shown;
+    for (int row = 0; row < fixture.model.rowCount(); ++row) shown << fixture.Text(row, 0);
+    QCOMPARE(shown, kalus);
+    QCOMPARE(fixture.Text(last.row(), 0), lastKalu);
+    QCOMPARE(resets.count(), 0);
+    for (int row = 0; row < fixture.model.rowCount(); ++row) {
+        QCOMPARE(fixture.model.RowOfRecord(fixture.model.RecordOrdinal(row)), row);
+        fixture.model.PositionAtRow(row);
+        QCOMPARE(QString::fromStdString(fixture.log.table.FieldByName("KALU").DisplayText()),
+                 kalus[row]);
+    }
 }
 
 void TestLogGridModel::currentRowMovesCursor() {
