@@ -68,8 +68,9 @@ using TLargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
 // The memory of a table's stored rows: large chunks handed out piece by piece, so that loading
 // a file costs no allocation per line. Pieces are never returned one by one; Clear releases
-// everything at once. Chunks grow with the table up to a few huge pages each; those of whole
-// huge pages are large blocks.
+// everything at once. Chunks grow with the table up to a few huge pages each, or are huge pages
+// from the start for a table told it will grow past one; those of whole huge pages are large
+// blocks.
 // A piece is named by a 32-bit Ref (chunk number and offset), half the size of a pointer, which
 // matters when a list holds one per row of a million-row table.
 class CsvRowArena {
@@ -109,8 +110,10 @@ public:
 
     // Makes ready on another thread (faults in) the next large chunks that pieces of about bytes
     // more will take, beyond the free room of the last chunk, so that a bulk load does not wait
-    // for fresh pages one by one. 0 waits for that work and gives back the chunks not taken.
-    // Where the system cannot fault memory in ahead, nothing changes.
+    // for fresh pages one by one; where the system cannot fault memory in ahead, they are only
+    // sized so. Chunks to come are whole huge pages once the arena is to hold a huge page or
+    // more. 0 waits for that work and gives back the chunks not taken; chunks grow with the
+    // arena again.
     void SetPrepareAhead(std::size_t bytes);
 
     // Bytes of the chunks held, and bytes of them handed out.
@@ -128,12 +131,16 @@ private:
     using Chunk = std::unique_ptr<std::byte[], ReleaseChunk>;
 
     void AddChunk(std::size_t atLeast);
-    // The size of the chunk after reserved bytes, for a piece of atLeast bytes.
-    static std::size_t ChunkSizeAfter(std::size_t reserved, std::size_t atLeast);
+    // The size of the chunk after reserved bytes, for a piece of atLeast bytes, when about
+    // expected bytes more are to come (0: not known).
+    static std::size_t ChunkSizeAfter(std::size_t reserved, std::size_t expected,
+                                      std::size_t atLeast);
     static Chunk NewChunk(std::size_t size);
     // Starts making ready the large chunks that come next, up to kChunksAhead.
     void PrepareNextChunks();
     void DropPreparedChunks() noexcept;
+    // Bytes of pieces still to come, as far as the arena was told.
+    std::size_t BytesToCome() const { return expectedUsed_ > used_ ? expectedUsed_ - used_ : 0; }
 
     static constexpr std::size_t kChunksAhead = 2;
 
@@ -141,8 +148,8 @@ private:
     // Large chunks made ready for the next AddChunks, in order, and the work on them.
     std::deque<Chunk> prepared_;
     std::vector<std::future<void>> preparing_;
-    // Bytes of pieces to come to make room for ahead; 0 for none.
-    std::size_t prepareBytes_ = 0;
+    // BytesUsed that the pieces to come are to bring the arena to; 0 when not told.
+    std::size_t expectedUsed_ = 0;
     std::size_t next_ = 0;       // offset of the free space in the last chunk
     std::size_t chunkSize_ = 0;  // size of the last chunk
     std::size_t reserved_ = 0;

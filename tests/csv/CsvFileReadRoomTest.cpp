@@ -36,6 +36,45 @@ TEST(ReadRoom, ShortFirstLinesMakeNoRoomForMoreRowsThanTheFileCanHold) {
     EXPECT_LT(rows.BytesHeld() - rows.BytesOfRows(), (std::size_t{4} << 20) + bytes.size() / 4);
 }
 
+// A read tells the rows' memory how much the rest of the file will take: a small log stays in
+// one small chunk, and a log of megabytes takes huge pages after its first small chunk, its last
+// one no larger than the rows left for it need. Lines of one length, so that the guess is good.
+struct TRoomCase {
+    const char* Name;
+    int Lines;
+    std::size_t Unused;
+};
+
+class ReadRoomOfRows : public testing::TestWithParam<TRoomCase> {};
+
+TEST_P(ReadRoomOfRows, HoldsLittleMoreThanTheRows) {
+    const TRoomCase& c = GetParam();
+    csvtest::TempFolder folder;
+    std::string bytes;
+    for (int i = 0; i < c.Lines; ++i) {
+        const std::string number = std::to_string(1'000'000 + i);
+        bytes += "Kalkulation " + number + ";2006-01-01 00:00:35;Angebotserstellung;wagner\r\n";
+    }
+    const std::string file = folder.Write("log.csv", bytes);
+
+    TCsvRows rows;
+    rows.SetSeparator(';');
+    TCsvStream reader(file, TCsvStream::Mode::Read);
+    TCsvSkippedLines skipped;
+    ReadCsvRows(reader, rows, TCsvReadSettings{';', false, false, false}, 1, skipped);
+
+    ASSERT_EQ(rows.Count(), c.Lines);
+    EXPECT_EQ(rows.ColumnText(c.Lines - 1, 0), "Kalkulation " + std::to_string(999'999 + c.Lines));
+    const std::size_t list = static_cast<std::size_t>(c.Lines) * sizeof(CsvRowArena::Ref);
+    EXPECT_LE(rows.BytesHeld() - rows.BytesOfRows(), c.Unused + list + list / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, ReadRoomOfRows,
+    testing::Values(TRoomCase{"TwoHundredBytes", 3, std::size_t{64} << 10},
+                    TRoomCase{"FiveMegabytes", 75'000, (std::size_t{64} << 10) + kHugePageSize}),
+    [](const testing::TestParamInfo<TRoomCase>& info) { return std::string(info.param.Name); });
+
 // Room is only ever a guess: one that memory cannot hold is not made, and the rows are loaded
 // as they come.
 TEST(ReadRoom, RoomForMoreRowsThanMemoryHoldsIsNotMade) {

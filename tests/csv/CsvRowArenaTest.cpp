@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "csv/CsvRowArena.h"
@@ -61,6 +62,57 @@ TEST_P(CsvRowArenaPieces, PiecesOfSmallAndLargeChunksKeepTheirBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreparingAhead, CsvRowArenaPieces, testing::Bool());
+
+// The chunks an arena takes for pieces of 1 KiB, which fill chunks to their ends: firstBytes of
+// pieces, then bytes more after the arena is told that about expected bytes are to come.
+struct TChunksCase {
+    const char* Name;
+    std::size_t FirstBytes;
+    std::size_t Expected;
+    std::size_t Bytes;
+    std::size_t Reserved;
+};
+
+class CsvRowArenaChunks : public testing::TestWithParam<TChunksCase> {};
+
+constexpr std::size_t KiB(std::size_t count) {
+    return count << 10;
+}
+
+constexpr std::size_t MiB(std::size_t count) {
+    return count << 20;
+}
+
+TEST_P(CsvRowArenaChunks, AreSizedForWhatIsToCome) {
+    const TChunksCase& c = GetParam();
+    CsvRowArena arena;
+    std::size_t id = 0;
+    const auto allocate = [&](std::size_t bytes) {
+        for (std::size_t piece = 0; piece < bytes / KiB(1); ++piece) {
+            Stamp(arena.At(arena.Allocate(KiB(1))), KiB(1), ++id);
+        }
+    };
+    allocate(c.FirstBytes);
+    arena.SetPrepareAhead(c.Expected);
+    allocate(c.Bytes);
+    arena.SetPrepareAhead(0);
+    EXPECT_EQ(arena.BytesReserved(), c.Reserved);
+    EXPECT_EQ(arena.BytesUsed(), c.FirstBytes + c.Bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CsvRowArenaChunks,
+    testing::Values(
+        // Small chunks double up to a huge page, then chunks are huge pages.
+        TChunksCase{"Unknown", 0, 0, MiB(3), MiB(4)},
+        TChunksCase{"SmallTable", 0, 200, KiB(1), KiB(64)},
+        TChunksCase{"BelowAHugePage", 0, KiB(1500), KiB(1500), MiB(2)},
+        // A table to grow past a huge page takes no small chunk after its first.
+        TChunksCase{"LargeTable", KiB(1), MiB(7), MiB(7) - KiB(1), KiB(64) + MiB(8)},
+        TChunksCase{"LargeTableToldFirst", 0, MiB(7), MiB(7), MiB(8)},
+        // A full 4 MiB chunk, but 100 KiB to come: a huge page, not four.
+        TChunksCase{"LastChunk", MiB(8), KiB(100), KiB(100), MiB(10)}),
+    [](const testing::TestParamInfo<TChunksCase>& info) { return std::string(info.param.Name); });
 
 TEST(CsvRowArena, ClearReleasesEveryChunkAndStartsSmallAgain) {
     CsvRowArena arena;
