@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -219,15 +220,22 @@ void CsvRowArena::Clear() {
     expectedUsed_ = 0;
 }
 
-void CsvRowArena::Swap(CsvRowArena& other) noexcept {
-    DropPreparedChunks();
-    other.DropPreparedChunks();
-    chunks_.swap(other.chunks_);
-    std::swap(next_, other.next_);
-    std::swap(chunkSize_, other.chunkSize_);
-    std::swap(reserved_, other.reserved_);
-    std::swap(used_, other.used_);
-    std::swap(expectedUsed_, other.expectedUsed_);
+std::byte* CsvRowArena::AllocateListRoom(std::size_t size) {
+    constexpr std::size_t kListAlignment = alignof(std::max_align_t);
+    if (size == 0 || size >= kHugePageSize || reserved_ + BytesToCome() < kHugePageSize) {
+        return nullptr;
+    }
+    std::byte* room = At(Carve(RoundUp(size + kListAlignment - kAlignment, kAlignment)));
+    const auto address = reinterpret_cast<std::uintptr_t>(room);
+    return room + (RoundUp(address, kListAlignment) - address);
+}
+
+bool CsvRowArena::Holds(const void* memory) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    return std::any_of(chunks_.begin(), chunks_.end(), [address](const Chunk& chunk) {
+        const auto start = reinterpret_cast<std::uintptr_t>(chunk.get());
+        return address >= start && address - start < chunk.get_deleter().size;
+    });
 }
 
 }  // namespace tavisto

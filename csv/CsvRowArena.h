@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace tavisto {
@@ -66,6 +67,33 @@ private:
 template <typename T>
 using TLargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
+class CsvRowArena;
+
+// Allocator of the list of an arena's pieces: its room comes from the arena where the arena
+// gives it (CsvRowArena::AllocateListRoom), else as from LargeBlockAllocator. The list goes with
+// the arena: swapping two lists swaps their allocators.
+template <typename T>
+class ArenaListAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_swap = std::true_type;
+
+    explicit ArenaListAllocator(CsvRowArena* arena = nullptr) : arena_(arena) {}
+    template <typename U>
+    explicit ArenaListAllocator(const ArenaListAllocator<U>& other) : arena_(other.Arena()) {}
+
+    T* allocate(std::size_t count);
+    void deallocate(T* memory, std::size_t count) noexcept;
+
+    CsvRowArena* Arena() const { return arena_; }
+    friend bool operator==(const ArenaListAllocator& a, const ArenaListAllocator& b) {
+        return a.arena_ == b.arena_;
+    }
+
+private:
+    CsvRowArena* arena_;
+};
+
 // The memory of a table's stored rows: large chunks handed out piece by piece, so that loading
 // a file costs no allocation per line. Pieces are never returned one by one; Clear releases
 // everything at once. Chunks grow with the table up to a few huge pages each, or are huge pages
@@ -89,13 +117,19 @@ public:
     // when the arena cannot name more memory (8 GiB).
     Ref Allocate(std::size_t size) {
         size = (size + kAlignment - 1) / kAlignment * kAlignment;
-        if (chunks_.empty() || chunkSize_ - next_ < size) AddChunk(size);
-        const auto ref =
-            static_cast<Ref>(((chunks_.size() - 1) << kOffsetBits) | (next_ / kAlignment));
-        next_ += size;
+        const Ref ref = Carve(size);
         used_ += size;
         return ref;
     }
+
+    // Room for a list of size bytes that names the arena's pieces, aligned for any scalar and
+    // uninitialised, when the arena is to hold a huge page or more and the list is smaller: the
+    // list then shares the huge pages of the pieces instead of being faulted in a small page at
+    // a time. Null otherwise. Counts in neither BytesUsed nor the bytes to come; given back by
+    // Clear. Raises as Allocate.
+    std::byte* AllocateListRoom(std::size_t size);
+    // Whether memory lies in one of the arena's chunks.
+    bool Holds(const void* memory) const;
 
     // The memory of a piece; valid until Clear.
     std::byte* At(Ref ref) const {
@@ -104,9 +138,6 @@ public:
 
     // Releases every chunk; all pieces handed out become invalid.
     void Clear();
-    // Trades chunks and pieces with other; pieces stay valid and go with their chunks. Chunks
-    // prepared ahead are given back first.
-    void Swap(CsvRowArena& other) noexcept;
 
     // Makes ready on another thread (faults in) the next large chunks that pieces of about bytes
     // more will take, beyond the free room of the last chunk, so that a bulk load does not wait
@@ -130,6 +161,14 @@ private:
     };
     using Chunk = std::unique_ptr<std::byte[], ReleaseChunk>;
 
+    // Room for size bytes, a multiple of kAlignment, after the last piece.
+    Ref Carve(std::size_t size) {
+        if (chunks_.empty() || chunkSize_ - next_ < size) AddChunk(size);
+        const auto ref =
+            static_cast<Ref>(((chunks_.size() - 1) << kOffsetBits) | (next_ / kAlignment));
+        next_ += size;
+        return ref;
+    }
     void AddChunk(std::size_t atLeast);
     // The size of the chunk after reserved bytes, for a piece of atLeast bytes, when about
     // expected bytes more are to come (0: not known).
@@ -155,5 +194,19 @@ private:
     std::size_t reserved_ = 0;
     std::size_t used_ = 0;
 };
+
+template <typename T>
+T* ArenaListAllocator<T>::allocate(std::size_t count) {
+    std::byte* room = arena_ == nullptr ? nullptr : arena_->AllocateListRoom(count * sizeof(T));
+    if (room == nullptr) return LargeBlockAllocator<T>().allocate(count);
+    return reinterpret_cast<T*>(room);
+}
+
+template <typename T>
+void ArenaListAllocator<T>::deallocate(T* memory, std::size_t count) noexcept {
+    // Room in the arena goes with its chunks.
+    if (arena_ != nullptr && arena_->Holds(memory)) return;
+    LargeBlockAllocator<T>().deallocate(memory, count);
+}
 
 }  // namespace tavisto
