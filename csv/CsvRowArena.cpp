@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -88,10 +89,18 @@ void CsvRowArena::ReleaseChunk::operator()(std::byte* memory) const {
     }
 }
 
-std::size_t CsvRowArena::ChunkSizeAfter(std::size_t reserved, std::size_t atLeast) {
+std::size_t CsvRowArena::ChunkSizeAfter(std::size_t reserved, std::size_t expected,
+                                        std::size_t atLeast) {
     // Chunks grow with the table so that small tables stay small.
-    return std::max(std::clamp(reserved, kSmallestChunk, kLargestChunk),
-                    RoundUp(atLeast, kSmallestChunk));
+    std::size_t size = std::clamp(reserved, kSmallestChunk, kLargestChunk);
+    if (expected != 0 && reserved + expected >= kHugePageSize) {
+        // A table that is to grow past a huge page takes whole ones at once: growing to them
+        // from small chunks would fault in its first megabytes a small page at a time. Its last
+        // chunk takes no more huge pages than the bytes to come need.
+        size = std::clamp(RoundUp(expected, kHugePageSize), kHugePageSize,
+                          std::max(size / kHugePageSize * kHugePageSize, kHugePageSize));
+    }
+    return std::max(size, RoundUp(atLeast, kSmallestChunk));
 }
 
 CsvRowArena::Chunk CsvRowArena::NewChunk(std::size_t size) {
@@ -103,20 +112,19 @@ CsvRowArena::Chunk CsvRowArena::NewChunk(std::size_t size) {
 
 void CsvRowArena::AddChunk(std::size_t atLeast) {
     if (chunks_.size() == kMaxChunks || atLeast > kLargestChunk) throw std::bad_alloc();
-    const std::size_t size = ChunkSizeAfter(reserved_, atLeast);
     // The prepared chunks were sized for pieces that fit any chunk; a piece larger than that
     // has the next chunk made for it.
-    if (!prepared_.empty() && prepared_.front().get_deleter().size != size) DropPreparedChunks();
+    if (!prepared_.empty() && prepared_.front().get_deleter().size < atLeast) DropPreparedChunks();
     if (prepared_.empty()) {
-        chunks_.push_back(NewChunk(size));
+        chunks_.push_back(NewChunk(ChunkSizeAfter(reserved_, BytesToCome(), atLeast)));
     } else {
         chunks_.push_back(std::move(prepared_.front()));
         prepared_.pop_front();
     }
     next_ = 0;
-    chunkSize_ = size;
-    reserved_ += size;
-    if (prepareBytes_ != 0) PrepareNextChunks();
+    chunkSize_ = chunks_.back().get_deleter().size;
+    reserved_ += chunkSize_;
+    if (expectedUsed_ != 0) PrepareNextChunks();
 }
 
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
@@ -146,8 +154,9 @@ void CsvRowArena::PrepareNextChunks() {
         reserved += chunk.get_deleter().size;
         ahead += chunk.get_deleter().size;
     }
-    while (prepared_.size() < kChunksAhead && ahead < prepareBytes_) {
-        const std::size_t size = ChunkSizeAfter(reserved, 0);
+    const std::size_t toCome = BytesToCome();
+    while (prepared_.size() < kChunksAhead && ahead < toCome) {
+        const std::size_t size = ChunkSizeAfter(reserved, toCome - ahead, 0);
         if (!IsLarge(size) || chunks_.size() + prepared_.size() >= kMaxChunks) return;
         try {
             prepared_.push_back(NewChunk(size));
@@ -168,7 +177,7 @@ void CsvRowArena::PrepareNextChunks() {
 }
 
 void CsvRowArena::SetPrepareAhead(std::size_t bytes) {
-    prepareBytes_ = bytes;
+    expectedUsed_ = bytes == 0 ? 0 : used_ + bytes;
     if (bytes == 0) {
         DropPreparedChunks();
     } else if (!chunks_.empty()) {
@@ -184,7 +193,9 @@ std::future<void> PopulateMeanwhile(void* /*memory*/, std::size_t /*bytes*/) {
 
 void CsvRowArena::PrepareNextChunks() {}
 
-void CsvRowArena::SetPrepareAhead(std::size_t /*bytes*/) {}
+void CsvRowArena::SetPrepareAhead(std::size_t bytes) {
+    expectedUsed_ = bytes == 0 ? 0 : used_ + bytes;
+}
 
 #endif
 
@@ -206,16 +217,25 @@ void CsvRowArena::Clear() {
     chunkSize_ = 0;
     reserved_ = 0;
     used_ = 0;
+    expectedUsed_ = 0;
 }
 
-void CsvRowArena::Swap(CsvRowArena& other) noexcept {
-    DropPreparedChunks();
-    other.DropPreparedChunks();
-    chunks_.swap(other.chunks_);
-    std::swap(next_, other.next_);
-    std::swap(chunkSize_, other.chunkSize_);
-    std::swap(reserved_, other.reserved_);
-    std::swap(used_, other.used_);
+std::byte* CsvRowArena::AllocateListRoom(std::size_t size) {
+    constexpr std::size_t kListAlignment = alignof(std::max_align_t);
+    if (size == 0 || size >= kHugePageSize || reserved_ + BytesToCome() < kHugePageSize) {
+        return nullptr;
+    }
+    std::byte* room = At(Carve(RoundUp(size + kListAlignment - kAlignment, kAlignment)));
+    const auto address = reinterpret_cast<std::uintptr_t>(room);
+    return room + (RoundUp(address, kListAlignment) - address);
+}
+
+bool CsvRowArena::Holds(const void* memory) const {
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    return std::any_of(chunks_.begin(), chunks_.end(), [address](const Chunk& chunk) {
+        const auto start = reinterpret_cast<std::uintptr_t>(chunk.get());
+        return address >= start && address - start < chunk.get_deleter().size;
+    });
 }
 
 }  // namespace tavisto

@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace tavisto {
@@ -66,10 +67,38 @@ private:
 template <typename T>
 using TLargeVector = std::vector<T, LargeBlockAllocator<T>>;
 
+class CsvRowArena;
+
+// Allocator of the list of an arena's pieces: its room comes from the arena where the arena
+// gives it (CsvRowArena::AllocateListRoom), else as from LargeBlockAllocator. The list goes with
+// the arena: swapping two lists swaps their allocators.
+template <typename T>
+class ArenaListAllocator {
+public:
+    using value_type = T;
+    using propagate_on_container_swap = std::true_type;
+
+    explicit ArenaListAllocator(CsvRowArena* arena = nullptr) : arena_(arena) {}
+    template <typename U>
+    explicit ArenaListAllocator(const ArenaListAllocator<U>& other) : arena_(other.Arena()) {}
+
+    T* allocate(std::size_t count);
+    void deallocate(T* memory, std::size_t count) noexcept;
+
+    CsvRowArena* Arena() const { return arena_; }
+    friend bool operator==(const ArenaListAllocator& a, const ArenaListAllocator& b) {
+        return a.arena_ == b.arena_;
+    }
+
+private:
+    CsvRowArena* arena_;
+};
+
 // The memory of a table's stored rows: large chunks handed out piece by piece, so that loading
 // a file costs no allocation per line. Pieces are never returned one by one; Clear releases
-// everything at once. Chunks grow with the table up to a few huge pages each; those of whole
-// huge pages are large blocks.
+// everything at once. Chunks grow with the table up to a few huge pages each, or are huge pages
+// from the start for a table told it will grow past one; those of whole huge pages are large
+// blocks.
 // A piece is named by a 32-bit Ref (chunk number and offset), half the size of a pointer, which
 // matters when a list holds one per row of a million-row table.
 class CsvRowArena {
@@ -88,13 +117,19 @@ public:
     // when the arena cannot name more memory (8 GiB).
     Ref Allocate(std::size_t size) {
         size = (size + kAlignment - 1) / kAlignment * kAlignment;
-        if (chunks_.empty() || chunkSize_ - next_ < size) AddChunk(size);
-        const auto ref =
-            static_cast<Ref>(((chunks_.size() - 1) << kOffsetBits) | (next_ / kAlignment));
-        next_ += size;
+        const Ref ref = Carve(size);
         used_ += size;
         return ref;
     }
+
+    // Room for a list of size bytes that names the arena's pieces, aligned for any scalar and
+    // uninitialised, when the arena is to hold a huge page or more and the list is smaller: the
+    // list then shares the huge pages of the pieces instead of being faulted in a small page at
+    // a time. Null otherwise. Counts in neither BytesUsed nor the bytes to come; given back by
+    // Clear. Raises as Allocate.
+    std::byte* AllocateListRoom(std::size_t size);
+    // Whether memory lies in one of the arena's chunks.
+    bool Holds(const void* memory) const;
 
     // The memory of a piece; valid until Clear.
     std::byte* At(Ref ref) const {
@@ -103,14 +138,13 @@ public:
 
     // Releases every chunk; all pieces handed out become invalid.
     void Clear();
-    // Trades chunks and pieces with other; pieces stay valid and go with their chunks. Chunks
-    // prepared ahead are given back first.
-    void Swap(CsvRowArena& other) noexcept;
 
     // Makes ready on another thread (faults in) the next large chunks that pieces of about bytes
     // more will take, beyond the free room of the last chunk, so that a bulk load does not wait
-    // for fresh pages one by one. 0 waits for that work and gives back the chunks not taken.
-    // Where the system cannot fault memory in ahead, nothing changes.
+    // for fresh pages one by one; where the system cannot fault memory in ahead, they are only
+    // sized so. Chunks to come are whole huge pages once the arena is to hold a huge page or
+    // more. 0 waits for that work and gives back the chunks not taken; chunks grow with the
+    // arena again.
     void SetPrepareAhead(std::size_t bytes);
 
     // Bytes of the chunks held, and bytes of them handed out.
@@ -127,13 +161,25 @@ private:
     };
     using Chunk = std::unique_ptr<std::byte[], ReleaseChunk>;
 
+    // Room for size bytes, a multiple of kAlignment, after the last piece.
+    Ref Carve(std::size_t size) {
+        if (chunks_.empty() || chunkSize_ - next_ < size) AddChunk(size);
+        const auto ref =
+            static_cast<Ref>(((chunks_.size() - 1) << kOffsetBits) | (next_ / kAlignment));
+        next_ += size;
+        return ref;
+    }
     void AddChunk(std::size_t atLeast);
-    // The size of the chunk after reserved bytes, for a piece of atLeast bytes.
-    static std::size_t ChunkSizeAfter(std::size_t reserved, std::size_t atLeast);
+    // The size of the chunk after reserved bytes, for a piece of atLeast bytes, when about
+    // expected bytes more are to come (0: not known).
+    static std::size_t ChunkSizeAfter(std::size_t reserved, std::size_t expected,
+                                      std::size_t atLeast);
     static Chunk NewChunk(std::size_t size);
     // Starts making ready the large chunks that come next, up to kChunksAhead.
     void PrepareNextChunks();
     void DropPreparedChunks() noexcept;
+    // Bytes of pieces still to come, as far as the arena was told.
+    std::size_t BytesToCome() const { return expectedUsed_ > used_ ? expectedUsed_ - used_ : 0; }
 
     static constexpr std::size_t kChunksAhead = 2;
 
@@ -141,12 +187,26 @@ private:
     // Large chunks made ready for the next AddChunks, in order, and the work on them.
     std::deque<Chunk> prepared_;
     std::vector<std::future<void>> preparing_;
-    // Bytes of pieces to come to make room for ahead; 0 for none.
-    std::size_t prepareBytes_ = 0;
+    // BytesUsed that the pieces to come are to bring the arena to; 0 when not told.
+    std::size_t expectedUsed_ = 0;
     std::size_t next_ = 0;       // offset of the free space in the last chunk
     std::size_t chunkSize_ = 0;  // size of the last chunk
     std::size_t reserved_ = 0;
     std::size_t used_ = 0;
 };
+
+template <typename T>
+T* ArenaListAllocator<T>::allocate(std::size_t count) {
+    std::byte* room = arena_ == nullptr ? nullptr : arena_->AllocateListRoom(count * sizeof(T));
+    if (room == nullptr) return LargeBlockAllocator<T>().allocate(count);
+    return reinterpret_cast<T*>(room);
+}
+
+template <typename T>
+void ArenaListAllocator<T>::deallocate(T* memory, std::size_t count) noexcept {
+    // Room in the arena goes with its chunks.
+    if (arena_ != nullptr && arena_->Holds(memory)) return;
+    LargeBlockAllocator<T>().deallocate(memory, count);
+}
 
 }  // namespace tavisto

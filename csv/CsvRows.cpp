@@ -76,8 +76,8 @@ CsvRowArena::Ref TCsvRows::Store(std::string_view text, const ColumnStarts& star
 CsvRowArena::Ref TCsvRows::StoreAs(std::string_view text, bool rowChanged, TStarts starts,
                                    const std::byte* slots, int count) {
     const CsvRowArena::Ref ref =
-        arena_.Allocate(ArenaSize(CsvStoredRow::SizeFor(text.size(), starts, count)));
-    CsvStoredRow::Create(arena_.At(ref), text, rowChanged, starts, slots, count);
+        arena_->Allocate(ArenaSize(CsvStoredRow::SizeFor(text.size(), starts, count)));
+    CsvStoredRow::Create(arena_->At(ref), text, rowChanged, starts, slots, count);
     return ref;
 }
 
@@ -104,7 +104,7 @@ CsvRowArena::Ref TCsvRows::StoreCopy(const std::byte* block) {
 }
 
 void TCsvRows::SetPrepareAhead(std::size_t bytes, std::size_t rows) {
-    arena_.SetPrepareAhead(bytes);
+    arena_->SetPrepareAhead(bytes);
     if (rows == 0) {
         StopPreparingList();
         return;
@@ -177,7 +177,7 @@ void TCsvRows::ReplaceRow(int index, const std::byte* block) {
         ref = StoreAs(view.Text, header.RowChanged != 0, starts, view.Slots, view.ColumnCount);
         return;
     }
-    CsvStoredRow::Create(arena_.At(ref), view.Text, header.RowChanged != 0, starts, view.Slots,
+    CsvStoredRow::Create(arena_->At(ref), view.Text, header.RowChanged != 0, starts, view.Slots,
                          view.ColumnCount);
 }
 
@@ -235,7 +235,7 @@ const CsvStoredRow& TCsvRows::GetRow(int index) const {
 
 const CsvStoredRow& TCsvRows::RowAt(int index) const {
     return *reinterpret_cast<const CsvStoredRow*>(
-        arena_.At(rows_[first_ + static_cast<std::size_t>(index)]));
+        arena_->At(rows_[first_ + static_cast<std::size_t>(index)]));
 }
 
 std::string_view TCsvRows::ColumnText(int index, int k) const {
@@ -299,16 +299,16 @@ void TCsvRows::DeleteRow(int index) {
 
 void TCsvRows::ClearRows() {
     StopPreparingList();
-    rows_ = {};
+    decltype(rows_)(rows_.get_allocator()).swap(rows_);
     rowIndexes_ = {};
     rowIndexesKept_ = false;
     first_ = 0;
-    arena_.Clear();
+    arena_->Clear();
 }
 
 void TCsvRows::TakeRowsOf(TCsvRows& other) {
     ClearRows();
-    arena_.Swap(other.arena_);
+    arena_.swap(other.arena_);
     rows_.swap(other.rows_);
     rowIndexes_.swap(other.rowIndexes_);
     std::swap(rowIndexesKept_, other.rowIndexesKept_);
@@ -353,8 +353,9 @@ void TCsvRows::GrowUserLists(int rowIndex) {
 }
 
 std::size_t TCsvRows::BytesHeld() const {
-    return arena_.BytesReserved() + rows_.capacity() * sizeof(CsvRowArena::Ref) +
-           rowIndexes_.capacity() * sizeof(std::int32_t);
+    const std::size_t list =
+        arena_->Holds(rows_.data()) ? 0 : rows_.capacity() * sizeof(CsvRowArena::Ref);
+    return arena_->BytesReserved() + list + rowIndexes_.capacity() * sizeof(std::int32_t);
 }
 
 }  // namespace tavisto

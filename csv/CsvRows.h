@@ -130,7 +130,7 @@ public:
     // Memory held for the rows: the arena's chunks and the list's entries.
     std::size_t BytesHeld() const;
     // Of that, the bytes the stored rows take.
-    std::size_t BytesOfRows() const { return arena_.BytesUsed(); }
+    std::size_t BytesOfRows() const { return arena_->BytesUsed(); }
 
 private:
     // The cut that gives the starts of stored rows that keep none.
@@ -162,8 +162,11 @@ private:
     // Waits until no thread faults in the list's room any more: before the list moves.
     void StopPreparingList() { preparingList_ = {}; }
 
-    CsvRowArena arena_;
-    std::vector<CsvRowArena::Ref, LargeBlockAllocator<CsvRowArena::Ref>> rows_;
+    // Held apart, so that the list's allocator, which names it, goes with it when rows are
+    // taken from another list.
+    std::unique_ptr<CsvRowArena> arena_ = std::make_unique<CsvRowArena>();
+    std::vector<CsvRowArena::Ref, ArenaListAllocator<CsvRowArena::Ref>> rows_{
+        ArenaListAllocator<CsvRowArena::Ref>(arena_.get())};
     // Faulting in the list's room made ahead; declared after the list, so that it is waited
     // for before the list goes.
     std::future<void> preparingList_;
