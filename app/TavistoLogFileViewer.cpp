@@ -22,12 +22,10 @@ int main(int argc, char* argv[]) {
         commandLine.Action == tavisto::TCommandLine::TAction::Version) {
         return tavisto::AnswerCommandLine(commandLine);
     }
-    // The (first) log is read while the application and its window are built.
-    std::unique_ptr<tavisto::TCsvReadAhead> readAhead;
+    // The logs are read while the application and its window are built.
+    std::vector<std::unique_ptr<tavisto::TCsvReadAhead>> readAheads;
     if (commandLine.Action == tavisto::TCommandLine::TAction::Show) {
-        const std::vector<std::string> logFiles = tavisto::LogFilePaths(commandLine);
-        readAhead = tavisto::TformLogfile::ReadLogAhead(logFiles.empty() ? std::string()
-                                                                         : logFiles.front());
+        readAheads = tavisto::TformLogfile::ReadLogsAhead(tavisto::LogFilePaths(commandLine));
     }
 
     QApplication application(argc, argv);
@@ -44,7 +42,7 @@ int main(int argc, char* argv[]) {
 
     tavisto::TformLogfile formLogfile;
     formLogfile.SetLogFiles(tavisto::LogFilePaths(commandLine));
-    formLogfile.UseReadAhead(std::move(readAhead));
+    formLogfile.UseReadAheads(std::move(readAheads));
     formLogfile.show();
     application.exec();
     return 0;

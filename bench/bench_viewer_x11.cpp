@@ -216,12 +216,14 @@ void TimeAppends(TimedApplication& application, TformLogfile& window, const std:
 // The window as the program's entry makes it, on the configured log or on the logs below
 // folder, then the user's steps.
 int RunViewer(int argc, char** argv, Clock::time_point spawned, const std::string& folder) {
-    std::unique_ptr<TCsvReadAhead> readAhead = TformLogfile::ReadLogAhead(folder);
+    std::vector<std::unique_ptr<TCsvReadAhead>> readAheads =
+        TformLogfile::ReadLogsAhead(folder.empty() ? std::vector<std::string>{}
+                                                   : std::vector{folder});
     TimedApplication application(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     auto window = std::make_unique<TformLogfile>();
     if (!folder.empty()) window->SetLogFiles({folder});
-    window->UseReadAhead(std::move(readAhead));
+    window->UseReadAheads(std::move(readAheads));
     application.Watch(window->gridLog.viewport());
     window->show();
     application.WaitForPaint(0);

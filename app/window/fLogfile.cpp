@@ -239,18 +239,41 @@ void TformLogfile::WatchWheel() {
     for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
 }
 
-std::unique_ptr<TCsvReadAhead> TformLogfile::ReadLogAhead(const std::string& logFile) {
-    try {
-        return std::make_unique<TCsvReadAhead>(LogPathOf(logFile), kLogReadSettings);
-    } catch (const std::exception&) {
-        // Without a read ahead the window's open reads the log and reports what goes wrong.
-        return nullptr;
+std::vector<std::unique_ptr<TCsvReadAhead>> TformLogfile::ReadLogsAhead(
+    const std::vector<std::string>& logFiles) {
+    std::vector<std::string> files;
+    for (const std::string& given : logFiles.empty() ? std::vector{LogPathOf({})} : logFiles) {
+        if (!DirectoryExists(given)) {
+            files.push_back(given);
+            continue;
+        }
+        for (std::string& found : LogFilesBelow(given)) files.push_back(std::move(found));
     }
+    std::vector<std::unique_ptr<TCsvReadAhead>> readAheads;
+    for (const std::string& file : files) {
+        try {
+            readAheads.push_back(std::make_unique<TCsvReadAhead>(file, kLogReadSettings));
+        } catch (const std::exception&) {
+            // Without a read ahead the window's open reads the log and reports what goes wrong.
+        }
+    }
+    return readAheads;
+}
+
+std::unique_ptr<TCsvReadAhead> TformLogfile::ReadAheadOf(
+    int source, std::vector<std::unique_ptr<TCsvReadAhead>>& readAheads) const {
+    const std::string& path = sources_[static_cast<std::size_t>(source)]->Path();
+    for (std::unique_ptr<TCsvReadAhead>& readAhead : readAheads) {
+        if (readAhead != nullptr && SameFileName(readAhead->FileName(), path)) {
+            return std::move(readAhead);
+        }
+    }
+    return nullptr;
 }
 
 void TformLogfile::FormShow() {
     // Used by this open or by none.
-    ShowLogs(LogPaths(), std::move(readAhead_));
+    ShowLogs(LogPaths(), std::move(readAheads_));
 }
 
 void TformLogfile::ReportSkippedLines() {

@@ -58,14 +58,15 @@ public:
     // Shows these logs, and those below these folders (LogFilesBelow), as one; none shows the
     // configured log. Set before showing.
     void SetLogFiles(std::vector<std::string> paths) { logFileArguments_ = std::move(paths); }
-    // Starts reading the log a window will show, on a thread of its own, so that a big log is
-    // read while the program builds the window: logFile as for SetLogFile, empty for the
-    // configured log. Give the result to the window with UseReadAhead before showing it.
-    static std::unique_ptr<TCsvReadAhead> ReadLogAhead(const std::string& logFile);
-    // The first open takes its rows from readAhead when it read the log being opened, unchanged
-    // since; otherwise the open reads the log itself.
-    void UseReadAhead(std::unique_ptr<TCsvReadAhead> readAhead) {
-        readAhead_ = std::move(readAhead);
+    // Starts reading the logs a window will show, each on a thread of its own, so that big
+    // logs are read while the program builds the window: logFiles as for SetLogFiles, none for
+    // the configured log. Give the result to the window with UseReadAheads before showing it.
+    static std::vector<std::unique_ptr<TCsvReadAhead>> ReadLogsAhead(
+        const std::vector<std::string>& logFiles);
+    // The first open of each log takes its rows from the read ahead of it, when the log is
+    // unchanged since; otherwise the open reads the log itself.
+    void UseReadAheads(std::vector<std::unique_ptr<TCsvReadAhead>> readAheads) {
+        readAheads_ = std::move(readAheads);
     }
 
     // The log this window shows: the command line's file, else kalulog.csv in the LogFolder;
@@ -168,7 +169,10 @@ private:
     // Shows the logs of paths from now on (MakeSources), reads them and fits the columns. A
     // single log that is not there is reported.
     void ShowLogs(const std::vector<std::string>& paths,
-                  std::unique_ptr<TCsvReadAhead> readAhead = {});
+                  std::vector<std::unique_ptr<TCsvReadAhead>> readAheads = {});
+    // The read ahead of source's log among readAheads, taken from there; null for none.
+    std::unique_ptr<TCsvReadAhead> ReadAheadOf(
+        int source, std::vector<std::unique_ptr<TCsvReadAhead>>& readAheads) const;
     // Drops, "Logdateien hinzufügen…" and the context menu's items for the logs.
     void SetUpSources();
     void AddSourceActions(QMenu* menu, const QModelIndex& cell);
@@ -191,7 +195,7 @@ private:
     void OpenLog(int source, bool sameEntries, std::unique_ptr<TCsvReadAhead> readAhead = {});
     // Opens every log given: one that is missing or cannot be read is reported and shown once
     // it can be; one that holds another table is reported and refused.
-    void OpenSeveralLogs(std::unique_ptr<TCsvReadAhead> readAhead);
+    void OpenSeveralLogs(std::vector<std::unique_ptr<TCsvReadAhead>> readAheads);
     // Shows the open logs merged into one; a log that holds another table than the first is
     // refused. What the user is to be told afterwards goes to warnings.
     void OpenMergedLog(QStringList& warnings);
@@ -282,7 +286,7 @@ private:
     // The warnings about skipped lines, until the grid has been painted.
     QStringList skippedLinesTexts_;
     std::vector<std::string> logFileArguments_;
-    std::unique_ptr<TCsvReadAhead> readAhead_;
+    std::vector<std::unique_ptr<TCsvReadAhead>> readAheads_;
     // About 1.2 ns per byte here, with room for slower machines until one open is timed.
     TWorkPace openPace_{2e-6};
     // How long after it is shown the window is kept on the screen while the host places it,

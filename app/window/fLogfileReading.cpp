@@ -228,7 +228,7 @@ void TformLogfile::MakeSources(const std::vector<std::string>& paths) {
     gridModel_.SetColumns(GridColumns(), "KALU");
 }
 
-void TformLogfile::OpenSeveralLogs(std::unique_ptr<TCsvReadAhead> readAhead) {
+void TformLogfile::OpenSeveralLogs(std::vector<std::unique_ptr<TCsvReadAhead>> readAheads) {
     QStringList warnings;
     for (int source = 0; source < SourceCount(); ++source) {
         TLogSource& log = Source(source);
@@ -239,7 +239,7 @@ void TformLogfile::OpenSeveralLogs(std::unique_ptr<TCsvReadAhead> readAhead) {
             continue;
         }
         try {
-            OpenLog(source, false, source == 0 ? std::move(readAhead) : nullptr);
+            OpenLog(source, false, ReadAheadOf(source, readAheads));
         } catch (const std::exception& error) {
             log.FailureIsNews();
             warnings << QStringLiteral("Das Logfile %1 kann nicht gelesen werden. Es wird "

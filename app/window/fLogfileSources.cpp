@@ -84,7 +84,7 @@ void TformLogfile::CloseLog(int source) {
 }
 
 void TformLogfile::ShowLogs(const std::vector<std::string>& paths,
-                            std::unique_ptr<TCsvReadAhead> readAhead) {
+                            std::vector<std::unique_ptr<TCsvReadAhead>> readAheads) {
     const TDataSet* shownBefore = &ShownTable();
     MakeSources(paths);
     // The statistics count the table they were made for.
@@ -95,9 +95,9 @@ void TformLogfile::ShowLogs(const std::vector<std::string>& paths,
     ShowWhichFile();
     const std::string& path = LogPath();
     if (ShowsSeveral()) {
-        OpenSeveralLogs(std::move(readAhead));
+        OpenSeveralLogs(std::move(readAheads));
     } else if (FileExists(path)) {
-        OpenLog(0, false, std::move(readAhead));
+        OpenLog(0, false, ReadAheadOf(0, readAheads));
         gridLog.EnsureCurrentRow();
     } else {
         messageDlg_(QStringLiteral("Das Logfile ") + QuotedPath(path) +

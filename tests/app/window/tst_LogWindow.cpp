@@ -104,7 +104,8 @@ void TestLogWindow::readAheadOfTheLogShown() {
         (fixture.SettingsFolder() + QStringLiteral("other.csv")).toStdString();
     QVERIFY(QFile::copy(fixture.LogPath(), QString::fromStdString(other)));
     TformLogfile& window = fixture.Window();
-    window.UseReadAhead(TformLogfile::ReadLogAhead(readAheadOfOtherFile ? other : std::string()));
+    window.UseReadAheads(TformLogfile::ReadLogsAhead(
+        readAheadOfOtherFile ? std::vector{other} : std::vector<std::string>{}));
     if (showOtherFile) window.SetLogFile(other);
     fixture.Shown();
     QVERIFY(fixture.dialogs.empty());

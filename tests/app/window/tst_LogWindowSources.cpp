@@ -74,6 +74,7 @@ private Q_SLOTS:
     void addsAndClosesLogs();
     void showsOnlyTheSourceOfTheRowUnderTheMouse();
     void countsTheEntriesByQuelle();
+    void readsEveryLogAhead();
 };
 
 void tst_LogWindowSources::showsTheLogsBelowAFolderAsOne() {
@@ -345,6 +346,22 @@ void tst_LogWindowSources::countsTheEntriesByQuelle() {
     selection.userField = "QUELLE";
     Q_EMIT statistics.selectionRequested(selection);
     QCOMPARE(Shown(window), QStringList({kBernd + ": " + LogKalu(1)}));
+}
+
+void tst_LogWindowSources::readsEveryLogAhead() {
+    LogWindowFixture fixture;
+    Profiles profiles;
+    profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
+    profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    window.UseReadAheads(TformLogfile::ReadLogsAhead({profiles.Folder().toStdString()}));
+    fixture.Shown();
+    QCOMPARE(window.SourceCount(), 2);
+    for (int source = 0; source < window.SourceCount(); ++source) {
+        QVERIFY(window.Source(source).Table().RowsReadAhead());
+    }
+    QCOMPARE(Column(window, 1), QStringList({LogKalu(0), LogKalu(1)}));
 }
 
 QTEST_MAIN(tst_LogWindowSources)
