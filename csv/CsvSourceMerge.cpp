@@ -41,15 +41,25 @@ bool TCsvSourceMerge::ComesAfter(int a, int b) const {
 
 bool TCsvSourceMerge::Next(TSourceRow& entry) {
     if (heap_.empty()) return false;
-    const auto after = [this](int a, int b) { return ComesAfter(a, b); };
-    std::pop_heap(heap_.begin(), heap_.end(), after);
-    const int source = heap_.back();
+    const int source = heap_.front();
     std::size_t& row = next_[static_cast<std::size_t>(source)];
     entry = {source, static_cast<int>(row)};
-    if (++row < times_[static_cast<std::size_t>(source)].size()) {
-        std::push_heap(heap_.begin(), heap_.end(), after);
-    } else {
+    if (++row == times_[static_cast<std::size_t>(source)].size()) {
+        heap_.front() = heap_.back();
         heap_.pop_back();
+    }
+    // The source on top has its next entry now (or another source took its place): it sinks
+    // to where it belongs, one comparison of children per level.
+    const std::size_t size = heap_.size();
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t left = 2 * at + 1;
+        if (left >= size) break;
+        std::size_t first = left;
+        if (left + 1 < size && ComesAfter(heap_[left], heap_[left + 1])) first = left + 1;
+        if (!ComesAfter(heap_[at], heap_[first])) break;
+        std::swap(heap_[at], heap_[first]);
+        at = first;
     }
     return true;
 }

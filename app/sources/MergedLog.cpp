@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <limits>
 #include <utility>
 
@@ -103,10 +105,8 @@ void TMergedLog::OpenTable() {
     sourceFieldNo_ = FindField(kSourceField)->FieldNo();
     readers_.assign(static_cast<std::size_t>(Fields().Count()), {});
     times_.assign(sources_.size(), {});
-    for (int source = 0; source < SourceCount(); ++source) {
-        MakeReaders(source);
-        CountTimes(source, 0);
-    }
+    for (int source = 0; source < SourceCount(); ++source) MakeReaders(source);
+    CountAllTimes();
     Merge();
     cursor_ = kBeforeFirst;
     open_ = true;
@@ -173,6 +173,26 @@ void TMergedLog::CountTimes(int source, std::size_t first) {
     }
     const double before = first == 0 ? -std::numeric_limits<double>::infinity() : times[first - 1];
     TCsvSourceMerge::CountUndated(times, first, before);
+}
+
+void TMergedLog::CountAllTimes() {
+    // The logs' dates are read side by side, half of the logs on a thread of its own: they are
+    // most of what showing several logs costs more than showing one.
+    const int half = SourceCount() / 2;
+    std::future<void> firstHalf;
+    if (half > 0) {
+        firstHalf = std::async(std::launch::async, [this, half] {
+            for (int source = 0; source < half; ++source) CountTimes(source, 0);
+        });
+    }
+    std::exception_ptr failed;
+    try {
+        for (int source = half; source < SourceCount(); ++source) CountTimes(source, 0);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    if (firstHalf.valid()) firstHalf.get();
+    if (failed) std::rethrow_exception(failed);
 }
 
 void TMergedLog::Merge() {

@@ -113,6 +113,8 @@ private:
     bool ReadValue(const TField& field, TSourceRow entry, void* buffer);
     // The times of source's rows from first on, as the merge counts them.
     void CountTimes(int source, std::size_t first);
+    // The times of every source's rows. The readers of the sources are made.
+    void CountAllTimes();
     void Merge();
     // Makes places_ again from order_, from record first on.
     void PlaceFrom(std::size_t first);
