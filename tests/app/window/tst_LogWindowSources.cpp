@@ -54,6 +54,13 @@ QStringList Shown(TformLogfile& window) {
     return shown;
 }
 
+// The window shown on every log below the profiles' folder.
+TformLogfile& ShowProfiles(LogWindowFixture& fixture, const Profiles& profiles) {
+    TformLogfile& window = fixture.Window();
+    window.SetLogFiles({profiles.Folder().toStdString()});
+    return fixture.Shown();
+}
+
 const QString kAnna = QStringLiteral("anna/\u2026/kalulog.csv");
 const QString kBernd = QStringLiteral("bernd/\u2026/kalulog.csv");
 
@@ -82,9 +89,7 @@ void tst_LogWindowSources::showsTheLogsBelowAFolderAsOne() {
     Profiles profiles;
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd"), LogEntry(3, "bernd")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     QVERIFY(fixture.dialogs.empty());
     QCOMPARE(window.SourceCount(), 2);
     const QAbstractItemModel& model = *window.gridLog.model();
@@ -106,9 +111,7 @@ void tst_LogWindowSources::oneLogLooksAsBefore() {
     LogWindowFixture fixture;
     Profiles profiles;
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     QCOMPARE(window.SourceCount(), 1);
     QCOMPARE(window.gridLog.model()->columnCount(), 4);
     QCOMPARE(&window.ShownTable(), static_cast<TDataSet*>(&window.csvLogfile));
@@ -174,9 +177,7 @@ void tst_LogWindowSources::refusesALogOfAnotherTable() {
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
     profiles.Write(QStringLiteral("bernd"), {"x;1"}, "NAME;WERT");
     profiles.Write(QStringLiteral("carl"), {LogEntry(1, "carl")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     QCOMPARE(fixture.dialogs.size(), std::size_t{1});
     QCOMPARE(fixture.dialogs[0].text, "Die Datei '" + profiles.LogOf(QStringLiteral("bernd")) +
                                           "' enthält eine andere Tabelle als '" +
@@ -195,9 +196,7 @@ void tst_LogWindowSources::deletesNoLogWhileSeveralAreShown() {
     Profiles profiles;
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     QVERIFY(!window.ElPopupButton1.isEnabled());
     QCOMPARE(window.ElPopupButton1.toolTip(),
              QStringLiteral("Gelöscht werden kann nur ein Logfile, das allein gezeigt wird."));
@@ -214,9 +213,7 @@ void tst_LogWindowSources::exportsTheEntriesOfEveryLogAsShown() {
     Profiles profiles;
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     const auto exportTo = [&](const QString& target) {
         window.Filtering().SetExportAsker([target](QWidget*, const TLogFiltering::TExportChoice&) {
             return std::optional(TLogFiltering::TExportChoice{target, TExportFormat::AsInLog});
@@ -291,9 +288,7 @@ void tst_LogWindowSources::showsOnlyTheSourceOfTheRowUnderTheMouse() {
     Profiles profiles;
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "anna")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     const auto trigger = [&](int row, const QString& text) {
         QMenu menu;
         Q_EMIT window.gridLog.menuAboutToShow(&menu, window.gridLog.model()->index(row, 2));
@@ -319,9 +314,7 @@ void tst_LogWindowSources::countsTheEntriesByQuelle() {
     Profiles profiles;
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(2, "carl")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "carl")});
-    TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    fixture.Shown();
+    TformLogfile& window = ShowProfiles(fixture, profiles);
     window.btnStatisticsClick();
     TformStatistics& statistics = *window.Statistics();
     QVERIFY(statistics.RowKindChoice().isVisible());
