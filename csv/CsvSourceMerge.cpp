@@ -17,13 +17,15 @@ TCsvSourceMerge::TCsvSourceMerge(std::vector<TLargeVector<double>> dates)
     : times_(std::move(dates)), next_(times_.size(), 0) {
     for (std::size_t source = 0; source < times_.size(); ++source) {
         CountUndated(times_[source], 0);
-        if (!times_[source].empty()) heap_.push_back(static_cast<int>(source));
+        if (!times_[source].empty()) {
+            heap_.push_back({times_[source].front(), static_cast<int>(source)});
+        }
     }
-    std::make_heap(heap_.begin(), heap_.end(), [this](int a, int b) { return ComesAfter(a, b); });
+    std::make_heap(heap_.begin(), heap_.end(),
+                   [](const THead& a, const THead& b) { return a.ComesAfter(b); });
 }
 
-void TCsvSourceMerge::CountUndated(TLargeVector<double>& dates, std::size_t first,
-                                   double before) {
+void TCsvSourceMerge::CountUndated(TLargeVector<double>& dates, std::size_t first, double before) {
     for (std::size_t row = first; row < dates.size(); ++row) {
         if (std::isnan(dates[row])) {
             dates[row] = before;
@@ -33,18 +35,15 @@ void TCsvSourceMerge::CountUndated(TLargeVector<double>& dates, std::size_t firs
     }
 }
 
-bool TCsvSourceMerge::ComesAfter(int a, int b) const {
-    const double timeA = times_[static_cast<std::size_t>(a)][next_[static_cast<std::size_t>(a)]];
-    const double timeB = times_[static_cast<std::size_t>(b)][next_[static_cast<std::size_t>(b)]];
-    return ComesBefore(timeB, b, timeA, a);
-}
-
 bool TCsvSourceMerge::Next(TSourceRow& entry) {
     if (heap_.empty()) return false;
-    const int source = heap_.front();
+    const int source = heap_.front().source;
     std::size_t& row = next_[static_cast<std::size_t>(source)];
     entry = {source, static_cast<int>(row)};
-    if (++row == times_[static_cast<std::size_t>(source)].size()) {
+    const TLargeVector<double>& times = times_[static_cast<std::size_t>(source)];
+    if (++row < times.size()) {
+        heap_.front().time = times[row];
+    } else {
         heap_.front() = heap_.back();
         heap_.pop_back();
     }
@@ -56,8 +55,8 @@ bool TCsvSourceMerge::Next(TSourceRow& entry) {
         const std::size_t left = 2 * at + 1;
         if (left >= size) break;
         std::size_t first = left;
-        if (left + 1 < size && ComesAfter(heap_[left], heap_[left + 1])) first = left + 1;
-        if (!ComesAfter(heap_[at], heap_[first])) break;
+        if (left + 1 < size && heap_[left].ComesAfter(heap_[left + 1])) first = left + 1;
+        if (!heap_[at].ComesAfter(heap_[first])) break;
         std::swap(heap_[at], heap_[first]);
         at = first;
     }

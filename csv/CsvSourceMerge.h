@@ -62,14 +62,20 @@ public:
     }
 
 private:
-    // Whether source a's next entry comes after source b's.
-    bool ComesAfter(int a, int b) const;
+    // A source with entries left, and the time of its next one.
+    struct THead {
+        double time;
+        int source;
+        bool ComesAfter(const THead& other) const {
+            return ComesBefore(other.time, other.source, time, source);
+        }
+    };
 
     // Each entry's time as it counts: an entry without a date holds the one it takes.
     std::vector<TLargeVector<double>> times_;
     std::vector<std::size_t> next_;
     // The sources with entries left, as a heap whose top is the one to take from next.
-    std::vector<int> heap_;
+    std::vector<THead> heap_;
 };
 
 // Each record's field fieldName in milliseconds, as the buffer form of a date-time has them, in

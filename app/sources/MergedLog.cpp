@@ -14,7 +14,9 @@ namespace tavisto {
 
 namespace {
 
-[[noreturn]] void RefuseChange() { throw EDatabaseError("Cannot modify a read-only dataset"); }
+[[noreturn]] void RefuseChange() {
+    throw EDatabaseError("Cannot modify a read-only dataset");
+}
 
 TSourceRow EntryOfBookmark(const char* bookmark) {
     TSourceRow entry;
@@ -50,12 +52,20 @@ std::vector<std::string> ColumnNames(const TCsvDataSet& table) {
     return names;
 }
 
+// The characters of a UTF-8 text: its bytes but those that continue a character.
+int Characters(std::string_view text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 }  // namespace
 
-TMergedLog::~TMergedLog() { CloseForDestruction(); }
+TMergedLog::~TMergedLog() {
+    CloseForDestruction();
+}
 
-void TMergedLog::SetSources(std::vector<TCsvDataSet*> sources,
-                            std::vector<std::string> names) {
+void TMergedLog::SetSources(std::vector<TCsvDataSet*> sources, std::vector<std::string> names) {
     CheckInactive();
     sources_ = std::move(sources);
     names_ = std::move(names);
@@ -102,7 +112,12 @@ void TMergedLog::OpenTable() {
     SetBookmarkSize(sizeof(TSourceRow));
     PrepareFields();
     TakeFieldLooks();
-    sourceFieldNo_ = FindField(kSourceField)->FieldNo();
+    TField& sourceField = *FindField(kSourceField);
+    sourceFieldNo_ = sourceField.FieldNo();
+    // As wide as the longest name, in characters ("…" takes three bytes).
+    int widest = 1;
+    for (const std::string& name : names_) widest = std::max(widest, Characters(name));
+    sourceField.SetDisplayWidth(widest);
     readers_.assign(static_cast<std::size_t>(Fields().Count()), {});
     times_.assign(sources_.size(), {});
     for (int source = 0; source < SourceCount(); ++source) MakeReaders(source);
@@ -276,7 +291,9 @@ void TMergedLog::DisposeRecordBuffer(TRecordBuffer& buffer) {
     buffer = nullptr;
 }
 
-void TMergedLog::InitRecordBuffer(TRecordBuffer buffer) { AsBuffer(buffer) = TBuffer{}; }
+void TMergedLog::InitRecordBuffer(TRecordBuffer buffer) {
+    AsBuffer(buffer) = TBuffer{};
+}
 
 TGetResult TMergedLog::FetchRecord(TRecordBuffer buffer, TGetMode mode, bool check) {
     const int count = RecordCount();
@@ -384,8 +401,8 @@ bool TMergedLog::ReadFieldsOfAllRows(std::span<const TField* const> fields,
     std::vector<const void*> values(fields.size());
     for (const TSourceRow entry : order_) {
         for (std::size_t i = 0; i < fields.size(); ++i) {
-            values[i] = ReadValue(*fields[i], entry, buffers[i].data()) ? buffers[i].data()
-                                                                        : nullptr;
+            values[i] =
+                ReadValue(*fields[i], entry, buffers[i].data()) ? buffers[i].data() : nullptr;
         }
         char bookmark[sizeof entry];
         std::memcpy(bookmark, &entry, sizeof entry);
@@ -415,9 +432,17 @@ bool TMergedLog::ReadTextsOfAllRows(const TField& field, const TFieldTextVisitor
 
 // ---- Changes, which a merged log refuses
 
-void TMergedLog::SetFieldData(TField& /*field*/, const void* /*buffer*/) { RefuseChange(); }
-void TMergedLog::InternalAddRecord(TRecordBuffer /*buffer*/, bool /*append*/) { RefuseChange(); }
-void TMergedLog::PostRecord() { RefuseChange(); }
-void TMergedLog::DeleteRecord() { RefuseChange(); }
+void TMergedLog::SetFieldData(TField& /*field*/, const void* /*buffer*/) {
+    RefuseChange();
+}
+void TMergedLog::InternalAddRecord(TRecordBuffer /*buffer*/, bool /*append*/) {
+    RefuseChange();
+}
+void TMergedLog::PostRecord() {
+    RefuseChange();
+}
+void TMergedLog::DeleteRecord() {
+    RefuseChange();
+}
 
 }  // namespace tavisto

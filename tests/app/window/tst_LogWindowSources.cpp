@@ -95,6 +95,8 @@ void tst_LogWindowSources::showsTheLogsBelowAFolderAsOne() {
     const QAbstractItemModel& model = *window.gridLog.model();
     QCOMPARE(model.columnCount(), 5);
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Quelle"));
+    // As wide as "bernd/…/kalulog.csv", in characters.
+    QCOMPARE(window.ShownTable().FieldByName("QUELLE").DisplayWidth(), 19);
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Kalu"));
     QCOMPARE(Shown(window), QStringList({kAnna + ": " + LogKalu(0), kBernd + ": " + LogKalu(1),
                                          kAnna + ": " + LogKalu(2), kBernd + ": " + LogKalu(3)}));
