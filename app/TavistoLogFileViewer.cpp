@@ -23,9 +23,12 @@ int main(int argc, char* argv[]) {
         return tavisto::AnswerCommandLine(commandLine);
     }
     // The logs are read while the application and its window are built.
+    std::vector<std::string> given = tavisto::LogFilePaths(commandLine);
+    tavisto::TLogFiles logFiles;
     std::vector<std::unique_ptr<tavisto::TCsvReadAhead>> readAheads;
     if (commandLine.Action == tavisto::TCommandLine::TAction::Show) {
-        readAheads = tavisto::TformLogfile::ReadLogsAhead(tavisto::LogFilePaths(commandLine));
+        logFiles = tavisto::FindLogFiles(given);
+        readAheads = tavisto::TformLogfile::ReadLogsAhead(logFiles.files);
     }
 
     QApplication application(argc, argv);
@@ -40,8 +43,13 @@ int main(int argc, char* argv[]) {
         return tavisto::AnswerCommandLine(commandLine);
     }
 
+    // The folders are searched again only when Qt's options were taken for files before.
+    if (tavisto::LogFilePaths(commandLine) != given) {
+        given = tavisto::LogFilePaths(commandLine);
+        logFiles = tavisto::FindLogFiles(given);
+    }
     tavisto::TformLogfile formLogfile;
-    formLogfile.SetLogFiles(tavisto::LogFilePaths(commandLine));
+    formLogfile.SetLogFiles(std::move(logFiles));
     formLogfile.UseReadAheads(std::move(readAheads));
     formLogfile.show();
     application.exec();

@@ -216,13 +216,14 @@ void TimeAppends(TimedApplication& application, TformLogfile& window, const std:
 // The window as the program's entry makes it, on the configured log or on the logs below
 // folder, then the user's steps.
 int RunViewer(int argc, char** argv, Clock::time_point spawned, const std::string& folder) {
+    const TLogFiles logFiles =
+        FindLogFiles(folder.empty() ? std::vector<std::string>{} : std::vector{folder});
     std::vector<std::unique_ptr<TCsvReadAhead>> readAheads =
-        TformLogfile::ReadLogsAhead(folder.empty() ? std::vector<std::string>{}
-                                                   : std::vector{folder});
+        TformLogfile::ReadLogsAhead(logFiles.files);
     TimedApplication application(argc, argv);
     QApplication::setApplicationName(kApplicationTitle);
     auto window = std::make_unique<TformLogfile>();
-    if (!folder.empty()) window->SetLogFiles({folder});
+    window->SetLogFiles(logFiles);
     window->UseReadAheads(std::move(readAheads));
     application.Watch(window->gridLog.viewport());
     window->show();

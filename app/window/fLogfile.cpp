@@ -241,16 +241,8 @@ void TformLogfile::WatchWheel() {
 
 std::vector<std::unique_ptr<TCsvReadAhead>> TformLogfile::ReadLogsAhead(
     const std::vector<std::string>& logFiles) {
-    std::vector<std::string> files;
-    for (const std::string& given : logFiles.empty() ? std::vector{LogPathOf({})} : logFiles) {
-        if (!DirectoryExists(given)) {
-            files.push_back(given);
-            continue;
-        }
-        for (std::string& found : LogFilesBelow(given)) files.push_back(std::move(found));
-    }
     std::vector<std::unique_ptr<TCsvReadAhead>> readAheads;
-    for (const std::string& file : files) {
+    for (const std::string& file : logFiles.empty() ? std::vector{LogPathOf({})} : logFiles) {
         try {
             readAheads.push_back(std::make_unique<TCsvReadAhead>(file, kLogReadSettings));
         } catch (const std::exception&) {

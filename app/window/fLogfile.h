@@ -11,6 +11,7 @@
 #include "app/common/MessageDialog.h"
 #include "app/common/WaitCursor.h"
 #include "app/filterbars/LogFiltering.h"
+#include "app/sources/LogFiles.h"
 #include "app/sources/LogSource.h"
 #include "app/sources/MergedLog.h"
 #include "app/grid/GridNavigator.h"
@@ -52,15 +53,17 @@ public:
     void SetErrorBox(TErrorBoxFunction errorBox) { errorBox_ = std::move(errorBox); }
     // Shows this log instead of the configured one (from the command line); set before showing.
     void SetLogFile(std::string path) {
-        logFileArguments_.clear();
-        if (!path.empty()) logFileArguments_.push_back(std::move(path));
+        logFiles_ = {};
+        if (!path.empty()) logFiles_.files.push_back(std::move(path));
     }
-    // Shows these logs, and those below these folders (LogFilesBelow), as one; none shows the
-    // configured log. Set before showing.
-    void SetLogFiles(std::vector<std::string> paths) { logFileArguments_ = std::move(paths); }
+    // Shows these logs as one (FindLogFiles: the files and the logs below the folders given);
+    // none shows the configured log. Folders without logs are told of when the window shows.
+    // Set before showing.
+    void SetLogFiles(TLogFiles logFiles) { logFiles_ = std::move(logFiles); }
     // Starts reading the logs a window will show, each on a thread of its own, so that big
-    // logs are read while the program builds the window: logFiles as for SetLogFiles, none for
-    // the configured log. Give the result to the window with UseReadAheads before showing it.
+    // logs are read while the program builds the window: logFiles as found for SetLogFiles,
+    // none for the configured log. Give the result to the window with UseReadAheads before
+    // showing it.
     static std::vector<std::unique_ptr<TCsvReadAhead>> ReadLogsAhead(
         const std::vector<std::string>& logFiles);
     // The first open of each log takes its rows from the read ahead of it, when the log is
@@ -185,9 +188,11 @@ private:
     // A path as the user is shown it, in single quotes.
     static QString QuotedPath(const std::string& path);
     int IndexOf(const TLogSource* source) const;
-    // The logs the command line names, folders standing for the logs below them; the
-    // configured log when it names none. A folder without logs is reported.
+    // The logs set to be shown; the configured log when none are. Folders without logs are
+    // reported.
     std::vector<std::string> LogPaths();
+    // Tells of each folder that holds no log.
+    void ReportEmptyFolders(const std::vector<std::string>& folders);
     // Makes the sources for paths: csvLogfile reads the first, a table of its own each other.
     void MakeSources(const std::vector<std::string>& paths);
     // Opens log source; lines it had to skip are reported once the grid has painted the others,
@@ -285,7 +290,7 @@ private:
     TErrorBoxFunction errorBox_ = ShowErrorBox;
     // The warnings about skipped lines, until the grid has been painted.
     QStringList skippedLinesTexts_;
-    std::vector<std::string> logFileArguments_;
+    TLogFiles logFiles_;
     std::vector<std::unique_ptr<TCsvReadAhead>> readAheads_;
     // About 1.2 ns per byte here, with room for slower machines until one open is timed.
     TWorkPace openPace_{2e-6};

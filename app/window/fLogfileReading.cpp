@@ -178,30 +178,19 @@ void TformLogfile::TMergedView::Restore(int readAgain) const {
 }
 
 std::vector<std::string> TformLogfile::LogPaths() {
-    if (logFileArguments_.empty()) return {LogFolder() + kLogFileName};
-    std::vector<std::string> paths;
-    const auto taken = [&paths](const std::string& path) {
-        return std::any_of(paths.begin(), paths.end(),
-                           [&path](const std::string& other) { return SameFileName(other, path); });
-    };
-    for (const std::string& given : logFileArguments_) {
-        if (!DirectoryExists(given)) {
-            if (!taken(given)) paths.push_back(given);
-            continue;
-        }
-        const std::vector<std::string> found = LogFilesBelow(given);
-        if (found.empty()) {
-            messageDlg_(QStringLiteral("Im Ordner %1 und darunter liegt keine %2.")
-                            .arg(QuotedPath(given), QString::fromLatin1(kLogFileName)),
-                        TMsgDlgType::mtWarning, mbOK, 0, 0);
-        }
-        for (const std::string& path : found) {
-            if (!taken(path)) paths.push_back(path);
-        }
-    }
+    ReportEmptyFolders(logFiles_.emptyFolders);
+    if (!logFiles_.files.empty()) return logFiles_.files;
     // Only folders without logs: the window names the first as the log it cannot show.
-    if (paths.empty()) paths.push_back(logFileArguments_.front());
-    return paths;
+    if (!logFiles_.emptyFolders.empty()) return {logFiles_.emptyFolders.front()};
+    return {LogFolder() + kLogFileName};
+}
+
+void TformLogfile::ReportEmptyFolders(const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        messageDlg_(QStringLiteral("Im Ordner %1 und darunter liegt keine %2.")
+                        .arg(QuotedPath(folder), QString::fromLatin1(kLogFileName)),
+                    TMsgDlgType::mtWarning, mbOK, 0, 0);
+    }
 }
 
 void TformLogfile::MakeSources(const std::vector<std::string>& paths) {

@@ -66,11 +66,13 @@ void TformLogfile::AskForLogs() {
 
 void TformLogfile::AddLogs(const std::vector<std::string>& files) {
     if (files.empty()) return;
-    std::vector<std::string> paths;
-    for (const auto& source : sources_) paths.push_back(source->Path());
-    paths.insert(paths.end(), files.begin(), files.end());
-    logFileArguments_ = paths;
-    ShowLogs(LogPaths());
+    std::vector<std::string> given;
+    for (const auto& source : sources_) given.push_back(source->Path());
+    given.insert(given.end(), files.begin(), files.end());
+    TLogFiles found = FindLogFiles(given);
+    ReportEmptyFolders(found.emptyFolders);
+    logFiles_ = {std::move(found.files), {}};
+    ShowLogs(logFiles_.files);
 }
 
 void TformLogfile::CloseLog(int source) {
@@ -79,7 +81,7 @@ void TformLogfile::CloseLog(int source) {
     for (int other = 0; other < SourceCount(); ++other) {
         if (other != source) paths.push_back(Source(other).Path());
     }
-    logFileArguments_ = paths;
+    logFiles_ = {paths, {}};
     ShowLogs(paths);
 }
 

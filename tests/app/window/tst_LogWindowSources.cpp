@@ -57,7 +57,7 @@ QStringList Shown(TformLogfile& window) {
 // The window shown on every log below the profiles' folder.
 TformLogfile& ShowProfiles(LogWindowFixture& fixture, const Profiles& profiles) {
     TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
+    window.SetLogFiles(FindLogFiles({profiles.Folder().toStdString()}));
     return fixture.Shown();
 }
 
@@ -127,8 +127,8 @@ void tst_LogWindowSources::followsEachLogIntoItsMergedPlace() {
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna"), LogEntry(4, "anna")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd"), LogEntry(2, "bernd")});
     TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.LogOf(QStringLiteral("anna")).toStdString(),
-                        profiles.LogOf(QStringLiteral("bernd")).toStdString()});
+    window.SetLogFiles(FindLogFiles({profiles.LogOf(QStringLiteral("anna")).toStdString(),
+                                     profiles.LogOf(QStringLiteral("bernd")).toStdString()}));
     fixture.Shown();
     window.gridLog.setCurrentIndex(window.gridLog.model()->index(1, 1));
     QCOMPARE(CellText(window, 1, 1), LogKalu(1));
@@ -159,7 +159,7 @@ void tst_LogWindowSources::showsALogOnceItIsThere() {
     TformLogfile& window = fixture.Window();
     const QString bernd = profiles.LogOf(QStringLiteral("bernd"));
     window.SetLogFiles(
-        {profiles.LogOf(QStringLiteral("anna")).toStdString(), bernd.toStdString()});
+        FindLogFiles({profiles.LogOf(QStringLiteral("anna")).toStdString(), bernd.toStdString()}));
     fixture.Shown();
     QCOMPARE(fixture.dialogs.size(), std::size_t{1});
     QCOMPARE(fixture.dialogs[0].text,
@@ -249,8 +249,8 @@ void tst_LogWindowSources::tellsOfAFolderWithoutLogs() {
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
     QTemporaryDir empty;
     TformLogfile& window = fixture.Window();
-    window.SetLogFiles({empty.path().toStdString(),
-                        profiles.LogOf(QStringLiteral("anna")).toStdString()});
+    window.SetLogFiles(FindLogFiles(
+        {empty.path().toStdString(), profiles.LogOf(QStringLiteral("anna")).toStdString()}));
     fixture.Shown();
     QCOMPARE(fixture.dialogs.size(), std::size_t{1});
     QCOMPARE(fixture.dialogs[0].text,
@@ -349,8 +349,9 @@ void tst_LogWindowSources::readsEveryLogAhead() {
     profiles.Write(QStringLiteral("anna"), {LogEntry(0, "anna")});
     profiles.Write(QStringLiteral("bernd"), {LogEntry(1, "bernd")});
     TformLogfile& window = fixture.Window();
-    window.SetLogFiles({profiles.Folder().toStdString()});
-    window.UseReadAheads(TformLogfile::ReadLogsAhead({profiles.Folder().toStdString()}));
+    const TLogFiles logs = FindLogFiles({profiles.Folder().toStdString()});
+    window.SetLogFiles(logs);
+    window.UseReadAheads(TformLogfile::ReadLogsAhead(logs.files));
     fixture.Shown();
     QCOMPARE(window.SourceCount(), 2);
     for (int source = 0; source < window.SourceCount(); ++source) {
